@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "bench/MemcpyPeer.h"
+#include "bench/OutlineDocument.h"
 #include "engine/bitmap/DCBase.h"
 #include "engine/bitmap/DocumentTrees.h"
 #include "engine/bitmap/FBitmapGroup.h"
@@ -196,57 +197,7 @@ struct CopyingBlitter : ViewStripBlitter {
     }
 };
 
-constexpr int kPictureW = 2400, kPictureH = 1600, kWindowW = 1050, kWindowH = 800;
-
-// The selections the steps are measured on: the whole picture (its outline
-// runs along the strips and down their end tiles), an ellipse of 800 x 600
-// in the window's middle and a band 200 wide from the window's top left to
-// its bottom right (slanted outlines, which cross the tiles diagonally).
-enum OutlineShape : int { WholePicture = 0, Ellipse = 1, DiagonalBand = 2 };
-
-bool outlineSelects(int shape, int x, int y)
-{
-    switch (shape) {
-    case Ellipse: {
-        const double dx = (x + 0.5 - 525.0) / 400.0, dy = (y + 0.5 - 400.0) / 300.0;
-        return dx * dx + dy * dy <= 1.0;
-    }
-    case DiagonalBand: {
-        // The distance to the line from (0, 0) to (2 W, 2 H) of the window.
-        const double d = (double(x) * kWindowH - double(y) * kWindowW) / std::hypot(double(kWindowW), double(kWindowH));
-        return std::abs(d) <= 100.0;
-    }
-    default:
-        return true;
-    }
-}
-
-// A 2400 x 1600 picture of varied pixels with the shape selected.
-FBitmapRoot* outlineDocument(int shape)
-{
-    static std::unique_ptr<FBitmapRoot> roots[3];
-    std::unique_ptr<FBitmapRoot>& root = roots[shape];
-    if (root)
-        return root.get();
-    root.reset(newDocumentTree(kPictureW, kPictureH, false, 8));
-    auto* layer = static_cast<FBitmapMLT*>((*(*root)[0])[0]);
-    std::vector<uint16_t> r(kPictureW), g(kPictureW), b(kPictureW), m(kPictureW);
-    FBitmap* selection = FBitmap::createNBit(kPictureW, kPictureH, 1, 8, nullptr);
-    for (int y = 0; y < kPictureH; ++y) {
-        for (int x = 0; x < kPictureW; ++x) {
-            r[x] = static_cast<uint16_t>(x * 27 + y * 5);
-            g[x] = static_cast<uint16_t>(y * 41 + x);
-            b[x] = static_cast<uint16_t>((x ^ y) * 131);
-            m[x] = outlineSelects(shape, x, y) ? 0xFFFF : 0;
-        }
-        const uint16_t* rows[3] = {r.data(), g.data(), b.data()};
-        layer->writeRuns(Point(0, y), kPictureW, rows, 3, false);
-        selection->writeRun(Point(0, y), kPictureW, m.data(), false);
-    }
-    root->appendChannelSlot();
-    root->setChannelSlot(0, selection);
-    return root.get();
-}
+using namespace bench;
 
 // A 1050 x 800 window's view of the document at the zoom (1: 1:1, -2:
 // 1:2), drawn whole.
@@ -258,13 +209,7 @@ struct OutlineView {
     CopyingBlitter blitter;
     OutlineView(int64_t zoomArg, int64_t shape) : root(outlineDocument(int(shape))), view(root)
     {
-        const double zoom = zoomArg > 0 ? double(zoomArg) : 1.0 / double(-zoomArg);
-        root->addCache(&view, false);
-        view.setZoom(zoom);
-        Rect visible;
-        visible.set(0, 0, static_cast<int>((kWindowW - 1) / (64 * zoom)),
-                    static_cast<int>((kWindowH - 1) / (64 * zoom)), false);
-        view.setVisibleTiles(visible);
+        outlineWindowView(*root, view, zoomArg);
         while (pass() > 0) {
         }
         blitter.bytes = 0;

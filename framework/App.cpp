@@ -156,10 +156,17 @@ bool CWinApp::RestartsIdle(const MSG& msg)
 {
     // A tip's check of the pointer, say, runs ten times a second and changes
     // nothing the idle passes update: only windows of ours act on timers.
-    if (msg.message == WM_TIMER && msg.hwnd && !msg.lParam && !CWnd::FromHandlePermanent(msg.hwnd))
+    // The program sets no timer with a callback: one is a library's (a tab
+    // strip's hot tracking checks the pointer ten times a second while it
+    // rests on a tab), which redraws only its own control.
+    if (msg.message == WM_TIMER && (msg.lParam || (msg.hwnd && !CWnd::FromHandlePermanent(msg.hwnd))))
         return false;
     return IsIdleMessage(msg);
 }
+
+namespace {
+constexpr LONG kIdlePassesBeforeMark = 64;
+} // namespace
 
 int CWinApp::Run()
 {
@@ -176,7 +183,14 @@ int CWinApp::Run()
             }
             if (!more)
                 idle = false;
+            // Idle passes that keep asking for more answer a mark all the same.
+            else if (count >= kIdlePassesBeforeMark)
+                fw::AnswerQueueMark();
         }
+        // The queue empty, no handler running, the idle passes done: a mark
+        // that came before is answered.
+        if (fw::QueueMarkPending() && !::PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE))
+            fw::AnswerQueueMark();
         BOOL r = ::GetMessageA(&msg, nullptr, 0, 0);
         if (r == 0)
             break;

@@ -22,6 +22,15 @@ INT_PTR CALLBACK DlgProc(HWND, UINT, WPARAM, LPARAM)
     return FALSE;
 }
 
+// Tells the owner that a modal loop over it is idle. A window of another
+// thread or program is not told: the send would wait on a loop that is
+// not this one, maybe for ever.
+void tellOwnerIdle(HWND owner, WPARAM kind, LPARAM from)
+{
+    if (owner && ::GetWindowThreadProcessId(owner, nullptr) == ::GetCurrentThreadId())
+        ::SendMessageA(owner, WM_ENTERIDLE, kind, from);
+}
+
 const void* LoadTemplate(UINT id)
 {
     HINSTANCE module = AfxGetResourceHandle();
@@ -110,6 +119,10 @@ INT_PTR CDialog::DoModal()
         ::EnableWindow(owner, FALSE);
         disabled = true;
     }
+    // Its loop answers marks (fw::WM_QUEUEMARK): the property says so from
+    // the start, with a number no mark carries.
+    if (m_hWnd)
+        ::SetPropA(m_hWnd, fw::kQueueMarkProp, reinterpret_cast<HANDLE>(1));
     if (!m_bEnded && m_hWnd && !::IsWindowVisible(m_hWnd))
         ::ShowWindow(m_hWnd, SW_SHOWNORMAL);
     if (fw::detail::g_nextDialogHook && !m_bEnded && m_hWnd)
@@ -118,11 +131,14 @@ INT_PTR CDialog::DoModal()
     bool quit = false;
     int quitCode = 0;
     while (!m_bEnded && m_hWnd) {
+        // A mark posted to this dialog is answered once its queue is empty.
+        if (fw::QueueMarkPending() && !::PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE))
+            fw::AnswerQueueMark(m_hWnd);
         // As the system's dialogs do, the owner hears each time the loop
         // runs out of messages: it has no idle pass of its own meanwhile.
         if (owner && !(::GetWindowLongPtrA(m_hWnd, GWL_STYLE) & DS_NOIDLEMSG) &&
             !::PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
-            ::SendMessageA(owner, WM_ENTERIDLE, MSGF_DIALOGBOX, LPARAM(m_hWnd));
+            tellOwnerIdle(owner, MSGF_DIALOGBOX, LPARAM(m_hWnd));
             if (m_bEnded || !m_hWnd)
                 break;
         }
@@ -227,8 +243,7 @@ bool CDialog::OnWndMsg(UINT msg, WPARAM wp, LPARAM lp, LRESULT* result)
     // dialog) tells only its owner when its loop is idle: passed on, the
     // windows under every dialog hear it.
     if (msg == WM_ENTERIDLE && m_hWnd)
-        if (HWND owner = ::GetWindow(m_hWnd, GW_OWNER))
-            ::SendMessageA(owner, WM_ENTERIDLE, wp, lp);
+        tellOwnerIdle(::GetWindow(m_hWnd, GW_OWNER), wp, lp);
     if (msg == WM_INITDIALOG) {
         // A map entry would come first; the virtual is the usual way.
         if (const fw::MapEntry* e = fw::FindEntry(GetMessageMap(), fw::Kind::Message, msg, 0)) {

@@ -2,6 +2,7 @@
 
 #include "framework/App.h"
 #include "framework/Bars.h"
+#include "framework/MenuKeys.h"
 
 #include <commctrl.h>
 #include <shellapi.h>
@@ -526,6 +527,34 @@ bool TranslatePanelKey(MSG* msg)
     if (const UINT command = acceleratorCommand(main->m_hAccelTable, *msg); command && main->IsCommandDisabled(command))
         return false;
     return main->TranslateFrameKeys(msg);
+}
+
+bool IsMenuOrShortcutKey(const MSG& msg)
+{
+    if (msg.message != WM_KEYDOWN && msg.message != WM_SYSKEYDOWN && msg.message != WM_SYSCHAR)
+        return false;
+    CFrameWnd* main = panelKeyTarget(msg);
+    if (!main)
+        return false;
+    const bool panel = ::GetAncestor(msg.hwnd, GA_ROOT) != main->m_hWnd;
+    if (msg.message == WM_SYSCHAR)
+        return msg.wParam != ' ' && msg.wParam != VK_TAB && msg.wParam != VK_ESCAPE &&
+               !(panel && (::SendMessageA(msg.hwnd, WM_GETDLGCODE, msg.wParam, reinterpret_cast<LPARAM>(&msg)) &
+                           DLGC_WANTMESSAGE));
+    if (panel && controlKeepsKey(msg))
+        return false;
+    if (acceleratorCommand(main->m_hAccelTable, msg))
+        return true;
+    if (msg.message == WM_KEYDOWN)
+        return false;
+    switch (msg.wParam) {
+    case VK_SHIFT: case VK_CONTROL: case VK_MENU: case VK_LSHIFT: case VK_RSHIFT: case VK_LCONTROL:
+    case VK_RCONTROL: case VK_LMENU: case VK_RMENU: case VK_LWIN: case VK_RWIN:
+    case VK_F4: case VK_SPACE: case VK_TAB: case VK_ESCAPE:
+        return false;
+    default:
+        return true;
+    }
 }
 
 bool OpenMainMenuFromPanel(MSG* msg)

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <utility>
+#include <vector>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
@@ -86,12 +88,16 @@ LRESULT CALLBACK CbtProc(int code, WPARAM wp, LPARAM lp)
 
 // Focus changes and activations: the owned windows of the top-level window
 // that takes the focus are put back above it once the change is done (the
-// hook runs before it), through a message posted to that window.
+// hook runs before it), through a message posted to that window. A window
+// of the system's (a message box, a file dialog) passes it to the first
+// framework window among its owners.
 LRESULT CALLBACK FocusWatchProc(int code, WPARAM wp, LPARAM lp)
 {
     if ((code == HCBT_SETFOCUS || code == HCBT_ACTIVATE) && wp) {
         HWND root = GetAncestor(reinterpret_cast<HWND>(wp), GA_ROOT);
-        if (root && t_permanent.count(root))
+        while (root && !t_permanent.count(root))
+            root = GetWindow(root, GW_OWNER);
+        if (root)
             PostMessageA(root, fw::WM_KEEPOWNEDABOVE, 0, 0);
     }
     return CallNextHookEx(nullptr, code, wp, lp);
@@ -141,9 +147,22 @@ void ClearTemporaryObjects()
     ClearTempDCs();
 }
 
+namespace {
+// root or a window it owns (directly or through one another).
+bool OwnedByOrIs(HWND w, HWND root)
+{
+    for (; w; w = GetWindow(w, GW_OWNER))
+        if (w == root)
+            return true;
+    return false;
+}
+} // namespace
+
 void KeepOwnedAbove(HWND root)
 {
-    if (!root || !IsWindowVisible(root) || GetForegroundWindow() != root)
+    // A box or dialog that root owns in front counts as root: it is one of
+    // the owned windows and keeps its place above the others.
+    if (!root || !IsWindowVisible(root) || !OwnedByOrIs(GetForegroundWindow(), root))
         return;
     // Not while a menu is open: moving windows then can end the menu.
     GUITHREADINFO gui{};
@@ -262,6 +281,27 @@ const char* RegisterWndClass(UINT style, HCURSOR cursor, HBRUSH background, HICO
     return slot->c_str();
 }
 
+namespace {
+// The marks received and not yet answered, by window: one a window, the
+// last number kept.
+thread_local std::vector<std::pair<HWND, WPARAM>> t_queueMarks;
+} // namespace
+
+bool QueueMarkPending() { return !t_queueMarks.empty(); }
+
+void AnswerQueueMark(HWND only)
+{
+    for (auto it = t_queueMarks.begin(); it != t_queueMarks.end();) {
+        if (only && it->first != only) {
+            ++it;
+            continue;
+        }
+        if (::IsWindow(it->first))
+            ::SetPropA(it->first, kQueueMarkProp, reinterpret_cast<HANDLE>(it->second));
+        it = t_queueMarks.erase(it);
+    }
+}
+
 namespace detail {
 
 const MSG& CurrentMessage() { return t_current; }
@@ -289,6 +329,18 @@ LRESULT CALLBACK WndProc(HWND h, UINT m, WPARAM w, LPARAM l)
         return DefWindowProcA(h, m, w, l);
     if (m == WM_KEEPOWNEDABOVE) {
         KeepOwnedAbove(h);
+        return 0;
+    }
+    // Noted whichever loop dispatched it; only the outermost one answers.
+    if (m == WM_QUEUEMARK) {
+        bool noted = false;
+        for (auto& mark : t_queueMarks)
+            if (mark.first == h) {
+                mark.second = w;
+                noted = true;
+            }
+        if (!noted)
+            t_queueMarks.emplace_back(h, w);
         return 0;
     }
     // The restack skipped while the menu was open.

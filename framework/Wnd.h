@@ -28,10 +28,26 @@ namespace fw {
 constexpr UINT WM_HELPHITTEST = WM_APP + 0x3F00;      // answers 0x10000 + id or 0x20000 + template id
 constexpr UINT WM_IDLEUPDATECMDUI = WM_APP + 0x3F01;  // wParam: disable items without handlers
 constexpr UINT WM_KEEPOWNEDABOVE = WM_APP + 0x3F02;   // posted to a top-level window after a focus change
+// Posted to a top-level window by another program (a test's helper) with a
+// number in wParam: once every message that came before it has been
+// handled and the loop that answers for the window has found its queue
+// empty, the window's property kQueueMarkProp holds that number. For the
+// main window that is the thread's outermost loop (CWinApp::Run), after
+// its idle passes (or 64 of them that keep asking for more): a
+// command's handler, a dialog or box it opened, a menu or a wait of its own
+// (nested loops all) delay the answer until they have ended. For a modal
+// dialog of the framework it is the dialog's own loop; such a dialog holds
+// the property (as 1, no mark's number) from its start.
+constexpr UINT WM_QUEUEMARK = WM_APP + 0x3F03;
+inline constexpr char kQueueMarkProp[] = "FwQueueMark";
+// Whether a mark was received on this thread and not yet answered;
+// AnswerQueueMark answers those of the window `only` (all when null).
+bool QueueMarkPending();
+void AnswerQueueMark(HWND only = nullptr);
 
 // Puts the shown windows that root owns (directly or through one another)
-// back on top of it, keeping their order, when root is the foreground
-// window. A display that stacks its windows by itself can raise a window
+// back on top of it, keeping their order, when root or a window it owns (a
+// box or dialog over it) is the foreground window. A display that stacks its windows by itself can raise a window
 // over its owned ones when the focus moves into it; the framework calls this
 // after every focus change and activation of its threads' windows.
 void KeepOwnedAbove(HWND root);

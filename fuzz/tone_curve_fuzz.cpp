@@ -1,9 +1,11 @@
 // The tone curve from raw bytes: the input read as a tone-curve file and as
 // a dialog block, each accepted one taken through the curve model (levels,
-// load, read-out, smoothing) and its engine run on a small layer; the bytes
-// after the block drive the model's mouse.
+// load, which reads out as given, edits, read-out, smoothing) and its
+// engine run on a small layer; the bytes after the block drive the model's
+// mouse.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -35,7 +37,14 @@ void runModel(QV::ToneCurveParam& p, fuzzing::FuzzBytes& mouse)
     }
     m.setChannel(p.channel, false);
     m.setCurves(p.table, p.pointCount, p.points);
-    m.setEditMode(p.mode);
+    m.setEditModeKeepingCurves(p.mode);
+    // A curve given reads out as given, bit for bit.
+    ToneCurveParam shown = p;
+    m.getCurves(shown.table, shown.pointCount, shown.points);
+    if (std::memcmp(shown.table, p.table, sizeof p.table) != 0 ||
+        std::memcmp(shown.pointCount, p.pointCount, sizeof p.pointCount) != 0 ||
+        std::memcmp(shown.points, p.points, sizeof p.points) != 0)
+        __builtin_trap();
     for (int i = 0; i < 64 && mouse.more(); ++i) {
         const uint8_t op = mouse.byte();
         const int x = static_cast<int8_t>(mouse.byte()) + 64, y = static_cast<int8_t>(mouse.byte()) + 64;

@@ -16,7 +16,8 @@ own_display() {
         : > "$claim"
         Xvfb :$n -screen 0 1280x1024x24 -nolisten tcp -displayfd 3 3>"$claim" >/dev/null 2>&1 &
         xvfb=$!
-        for _ in $(seq 200); do
+        # Up to 60 s: a loaded machine can take seconds to start it.
+        for _ in $(seq 1200); do
             [ -s "$claim" ] && break
             kill -0 "$xvfb" 2>/dev/null || break
             sleep 0.05
@@ -43,7 +44,11 @@ run_group() {
 own_display_cleanup() {
     if [ -n "$wine_pid" ]; then
         kill -- -"$wine_pid" 2>/dev/null || kill "$wine_pid" 2>/dev/null
-        sleep 0.5
+        # The group's processes are given up to 5 s to end on their own.
+        for _ in $(seq 50); do
+            kill -0 -- -"$wine_pid" 2>/dev/null || break
+            sleep 0.1
+        done
         kill -KILL -- -"$wine_pid" 2>/dev/null
     fi
     kill "$xvfb" 2>/dev/null

@@ -53,7 +53,9 @@ export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 # Xvfb shared by every run of this user. A server killed without clean-up
 # leaves its socket and lock behind, so a socket alone proves nothing: only
 # an answer counts, and stale files of a dead server are removed.
-x_answers() { xdpyinfo -display ":$1" >/dev/null 2>&1; }
+# Each look has a time limit of its own: a server that is starting, stopping
+# or starved of processor can hold a connection without an answer.
+x_answers() { timeout 10 xdpyinfo -display ":$1" >/dev/null 2>&1; }
 start_xvfb() {
     local n=$1 pid
     if [ -e "/tmp/.X$n-lock" ]; then
@@ -70,21 +72,29 @@ if [ -n "${TV_OWN_DISPLAY:-}" ] && [ "$DISPLAY" = "$TV_OWN_DISPLAY" ]; then
     # A run's own display: windows sent to another would never be found
     # there, so one slow to answer is waited for and one that never does
     # fails the start.
-    own_first="" own_ok=""
-    for _ in $(seq 300); do
-        if own_error=$(xdpyinfo 2>&1 >/dev/null); then own_ok=1; break; fi
+    # Up to 60 s; each look at most 10 s of its own.
+    own_first="" own_ok="" own_looks=0 own_t0=${EPOCHREALTIME/./}
+    while :; do
+        own_looks=$((own_looks + 1))
+        if own_error=$(timeout 10 xdpyinfo 2>&1 >/dev/null); then own_ok=1; break; else own_status=$?; fi
+        [ "$own_status" != 124 ] || own_error="no answer within 10 s"
         own_first=${own_first:-$own_error}
+        [ $((${EPOCHREALTIME/./} - own_t0)) -lt 60000000 ] || break
         sleep 0.1
     done
+    own_took=$((${EPOCHREALTIME/./} - own_t0))
+    own_took="$((own_took / 1000000)).$(printf %03d $((own_took / 1000 % 1000))) s"
     if [ -z "$own_ok" ]; then
         n=${DISPLAY#:}
         n=${n%%.*}
-        echo "wine-run.sh: the run's own display $DISPLAY does not answer after ${SECONDS} s" \
+        echo "wine-run.sh: the run's own display $DISPLAY does not answer after $own_took and $own_looks looks" \
             "(socket: $([ -S "/tmp/.X11-unix/X$n" ] && echo there || echo gone)): $own_error" >&2
         exit 1
     fi
-    [ -z "$own_first" ] || echo "wine-run.sh: the run's own display $DISPLAY answered after ${SECONDS} s; first: $own_first" >&2
-elif [ -z "$DISPLAY" ] || ! xdpyinfo >/dev/null 2>&1; then
+    # A display that made the start wait says how long.
+    [ -z "$own_first" ] && [ "$own_looks" = 1 ] && [ "${own_took%%.*}" = 0 ] ||
+        echo "wine-run.sh: the run's own display $DISPLAY answered after $own_took ($own_looks looks${own_first:+; first: $own_first})" >&2
+elif [ -z "$DISPLAY" ] || ! timeout 10 xdpyinfo >/dev/null 2>&1; then
     exec 8>/tmp/.tarvelin-xvfb.lock
     flock 8
     found=""

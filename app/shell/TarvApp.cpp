@@ -32,6 +32,7 @@
 #include "filters/framework/layers/AdjustmentLayer.h"
 #include "filters/dialogs/ColourChoiceHook.h"
 #include "framework/Doc.h"
+#include "framework/HeldKeys.h"
 #include "imagelib/core/ImageLIB.h"
 #include "ui/books/box/TvkEleBox.h"
 #include "ui/color/choice/CColorChoice.h"
@@ -500,6 +501,8 @@ bool CTarvApp::OnIdle(LONG count)
     // when another closed) fill in by themselves.
     if (count == 0 || bookWorkLeft_)
         bookWorkLeft_ = bookIdlePass();
+    if (count == 0)
+        heldKeys().ResumeIfDue();
     if (main) {
         // Whatever way a document came, the frame repaints it.
         if (count == 0 && GetOpenDocumentCount() > 0)

@@ -14,6 +14,9 @@
 #include <vector>
 
 class ViewComposes;
+namespace fw {
+class HeldKeys;
+}
 
 namespace QV {
 class FBitmapRoot;
@@ -86,6 +89,9 @@ public:
     // Command help as a pop-up, the general contexts as the help finder.
     void WinHelp(DWORD_PTR data, UINT command = HELP_CONTEXT) override;
     bool PreTranslateMessage(MSG* msg) override;
+    // The menu keys and shortcuts typed while a filter's final render runs
+    // wait here until none runs (the menu bar is greyed meanwhile).
+    fw::HeldKeys& heldKeys();
 
     int NewDocument(bool showDialog, bool applyParams, const void* params, int length);
     // A new document of a tree at the page's properties and a resolution;
@@ -191,6 +197,7 @@ private:
     WindowStateStore stateStore_;
     // The book did a slice of its thumbnails in the last idle pass.
     bool bookWorkLeft_ = false;
+    std::unique_ptr<fw::HeldKeys> heldKeys_;
 };
 
 extern const char kInstanceMutexName[];

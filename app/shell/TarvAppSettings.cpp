@@ -12,6 +12,8 @@
 #include "engine/host/CacheViewBase.h"
 #include "engine/tiles/TileCaches.h"
 #include "framework/Doc.h"
+#include "framework/HeldKeys.h"
+#include "framework/MenuKeys.h"
 #include "resources/TarvResource.h"
 #include "ui/palettes/TarvCmdPanel.h"
 
@@ -57,6 +59,9 @@ void CTarvApp::ApplyDisplayChange(bool settingsChanged, float correction)
             for (CView* v : d->GetViews())
                 if (auto* view = dynamic_cast<CTarvView*>(v)) {
                     view->ApplyViewOptions();
+                    // The rulers' unit is a setting too: they show it now,
+                    // not at the view's next zoom, scroll or size.
+                    view->UpdateRulers();
                     if (QV::FBitmap::CacheView* cache = view->ViewCache())
                         cache->refreshAll();
                 }
@@ -90,17 +95,29 @@ bool CTarvApp::PreTranslateMessage(MSG* msg)
 {
     if (CTarvSplashDlg::PreTranslateAppMessage(msg))
         return true;
-    // ESC deselects through the accelerators, but while a filter runs on the
-    // active document the view takes it to cancel the filter.
-    if (msg->message == WM_KEYDOWN && msg->wParam == VK_ESCAPE) {
-        CTarvView* view = getActiveView();
-        CTarvDoc* doc = view ? view->GetDocument() : nullptr;
-        if (view && ((doc && doc->busy) || view->IsFilterRunning()))
-            return false;
+    if (msg->message >= WM_KEYFIRST && msg->message <= WM_KEYLAST) {
+        // ESC deselects through the accelerators, but while a filter runs on
+        // the active document it cancels the filter, also behind keys that
+        // wait: it takes no turn among them.
+        if (msg->message == WM_KEYDOWN && msg->wParam == VK_ESCAPE) {
+            CTarvView* view = getActiveView();
+            CTarvDoc* doc = view ? view->GetDocument() : nullptr;
+            if (view && ((doc && doc->busy) || view->IsFilterRunning())) {
+                view->StopBackgroundRender();
+                return !heldKeys().Empty();
+            }
+        }
+        if (heldKeys().Take(*msg))
+            return true;
     }
-    // Any other key waits for a final render to end: the greyed menu bar
-    // would lose it.
-    if (msg->message >= WM_KEYFIRST && msg->message <= WM_KEYLAST && msg->wParam != VK_ESCAPE)
-        CTarvView::FinishRendersBeforeKeys();
+    heldKeys().ResumeIfDue();
     return CWinApp::PreTranslateMessage(msg);
+}
+
+fw::HeldKeys& CTarvApp::heldKeys()
+{
+    if (!heldKeys_)
+        heldKeys_ = std::make_unique<fw::HeldKeys>([] { return CTarvView::AnyBackgroundRender(); },
+                                               [](const MSG& m) { return fw::IsMenuOrShortcutKey(m); });
+    return *heldKeys_;
 }

@@ -237,10 +237,10 @@ void CTarvView::DetachLayerCache()
 
 void CTarvView::OnUpdate(CView*, LPARAM, void*)
 {
-    MarkAllForRepaint();
+    MarkAllAndClearWindow();
 }
 
-void CTarvView::MarkAllForRepaint()
+void CTarvView::MarkAllAndClearWindow()
 {
     if (QV::FBitmap::CacheView* cache = ViewCache())
         cache->markAll(true);
@@ -248,7 +248,7 @@ void CTarvView::MarkAllForRepaint()
         Invalidate(false);
 }
 
-void CTarvView::MarkAllForRedraw()
+void CTarvView::MarkAllOverShownPicture()
 {
     if (QV::FBitmap::CacheView* cache = ViewCache())
         cache->markAll(true);
@@ -311,6 +311,7 @@ void CTarvView::DrawImageFrame(CDC* dc)
     around.set(client.left - w, client.top - h, client.right + w, client.bottom + h, false);
     QV::Rect image = map.clientRectToImage(around, true);
     const QV::Point size = ImageSize();
+    framedSize = size;
     image.set(std::max(image.left, 0), std::max(image.top, 0), std::min(image.right, size.x),
               std::min(image.bottom, size.y), false);
     HDC hdc = dc->GetSafeHdc();
@@ -356,7 +357,7 @@ bool CTarvView::RedrawStep(int budgetMs, bool force)
     int drawn = 0;
     {
         QV::WDC dc(CDC::FromHandle(hdc));
-        drawn = dc.drawView(QV::Point(-map.scrollX, -map.scrollY), *ViewCache(), budgetMs);
+        drawn = viewPainter_.drawView(dc, QV::Point(-map.scrollX, -map.scrollY), *ViewCache(), budgetMs);
     }
     ::ReleaseDC(GetSafeHwnd(), hdc);
     return drawn > 0;
@@ -529,7 +530,7 @@ int CTarvView::DoUndo()
     // An Aid that has finished is only retired (currentAid), not running.
     if (CTarvMainFrame* main = getMainFrame(); main && image->root && main->engine.root() == image->root &&
                                                main->engine.currentAid() && main->engine.cancelAids()) {
-        MarkAllForRepaint();
+        MarkAllAndClearWindow();
         UpdateCursor();
         return 2;
     }
@@ -555,14 +556,13 @@ int CTarvView::FollowUndoStep(DocImage* image, QV::Point sizeBefore)
     // The depth or the layers may have changed back: every title says so.
     GetDocument()->UpdateViewTitles();
     GetDocument()->FollowUndoneGeometry(sizeBefore.x, sizeBefore.y);
-    // The window is repainted only when the size changed: its paint draws
-    // the picture's frame white first, and a large picture stayed white
-    // until the repaint timer had drawn it again.
+    // The picture stays on the screen while its tiles are composed again;
+    // only a size change clears the window (its old frame no longer fits).
     const QV::Point size = ImageSize();
     if (size.x == sizeBefore.x && size.y == sizeBefore.y)
-        MarkAllForRedraw();
+        MarkAllOverShownPicture();
     else
-        MarkAllForRepaint();
+        MarkAllAndClearWindow();
     return 1;
 }
 
@@ -701,11 +701,23 @@ void CTarvView::ResetCaches(bool release)
     layerCache->setZoom(map.zoom);
     SetVisibleTiles();
     UpdateScrollBars();
-    MarkAllForRepaint();
-    RefreshMaskView();
+    FollowMaskView();
+    // A tree of the same size (a depth conversion, its undo) is composed
+    // over the picture on the screen; another size leaves no frame to keep.
+    const QV::Point size = ImageSize();
+    if (size.x == framedSize.x && size.y == framedSize.y)
+        MarkAllOverShownPicture();
+    else
+        MarkAllAndClearWindow();
 }
 
 void CTarvView::RefreshMaskView()
+{
+    FollowMaskView();
+    MarkAllAndClearWindow();
+}
+
+void CTarvView::FollowMaskView()
 {
     DocImage* image = GetDocImage();
     QV::FBitmap* shown = nullptr;
@@ -725,5 +737,4 @@ void CTarvView::RefreshMaskView()
         maskNode = shown;
         SetVisibleTiles();
     }
-    MarkAllForRepaint();
 }

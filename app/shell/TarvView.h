@@ -7,6 +7,7 @@
 #include "app/shell/ViewMapping.h"
 #include "engine/host/CacheView.h"
 #include "engine/host/Tablet.h"
+#include "engine/host/WdcViewPainter.h"
 #include "engine/tiles/TmpPoint.h"
 #include "engine/tools/Pinsel.h"
 #include "filters/runner/FilterHooks.h"
@@ -139,16 +140,16 @@ public:
     // Cancels a background render, restores its pixels and waits for it.
     void CancelBackgroundFilter();
     // Waits, dispatching messages, until the document is no longer busy or
-    // closed.
+    // closed; menu keys and shortcuts wait for the main loop meanwhile.
     static void WaitForFilterEnd(CTarvDoc* doc);
     // Whether a view of any open document has a final render running.
     static bool AnyBackgroundRender();
-    // Waits until no final render runs, drawing its progress; keys stay
-    // queued meanwhile and are taken in their order once it has ended.
-    static void FinishRendersBeforeKeys();
+    // Asks a final render running here to stop and throw its pixels away.
+    void StopBackgroundRender();
 
     // Drops the display caches (release) or builds them again for the
-    // document's current tree.
+    // document's current tree; a tree of the size framed on the screen is
+    // drawn over the picture there, another size clears the window first.
     void ResetCaches(bool release);
     // Follows the document image's mask view: the active layer's mask-view
     // node shown in place of the layer group, with a renderer of its own.
@@ -325,6 +326,8 @@ public:
 
     ViewMapping map;
     std::unique_ptr<QV::FBitmap::CacheView> layerCache;
+    // The picture's size when its frame was last drawn (none yet: -1).
+    QV::Point framedSize{-1, -1};
     // The node shown in mask view (not owned) and its renderer.
     QV::FBitmap* maskNode = nullptr;
     std::unique_ptr<QV::FBitmap::CacheView> maskCache;
@@ -349,6 +352,8 @@ public:
 
 private:
     unsigned paintPasses_ = 0;
+    // Draws the view's tiles on the window, its buffers kept between passes.
+    QV::WdcViewPainter viewPainter_;
     // Common guards and conversions of the pointer handlers; false when the
     // event is dropped.
     bool PointerAllowed() const;
@@ -377,10 +382,14 @@ private:
     bool filterRunning_ = false;
     QV::Point ImageSize() const;
     QV::Point ClientSize() const;
-    void MarkAllForRepaint();
-    // The same marks, with the picture left on the screen until the
-    // repaint timer draws over it.
-    void MarkAllForRedraw();
+    // Every tile to be composed again, and the window invalidated: its
+    // paint draws the picture's frame white, the timer draws the tiles in.
+    void MarkAllAndClearWindow();
+    // Every tile to be composed again, the picture left on the screen until
+    // the timer draws the new tiles over it.
+    void MarkAllOverShownPicture();
+    // The mask-view renderer made or dropped as the document shows it.
+    void FollowMaskView();
     // After an undo or a redo step: the target, the modified flag, the titles,
     // the geometry the step changed back and the repaint; answers 1.
     int FollowUndoStep(DocImage* image, QV::Point sizeBefore);

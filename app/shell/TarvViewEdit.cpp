@@ -141,6 +141,8 @@ void CTarvView::FloatBitmapAtCentre(QV::FBitmap* bitmap)
     CRect client;
     GetClientRect(&client);
     const QV::Point centre = ClientToImage(QV::Point(client.Width() / 2, client.Height() / 2));
-    owned->setOffset(QV::Point(centre.x - owned->width / 2, centre.y - owned->height / 2));
+    // The float's place is its layer's, which may be moved in the view.
+    const QV::TmpPoint<float> shift = e->targetInDisplay();
+    owned->setOffset(QV::Point(centre.x - int(shift.x) - owned->width / 2, centre.y - int(shift.y) - owned->height / 2));
     start(e, new QV::Pinsel::AidSetFloat(GetDocImage(), e->target, owned.release()));
 }

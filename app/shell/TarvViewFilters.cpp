@@ -4,6 +4,7 @@
 
 #include "document/DocImage.h"
 #include "document/TvkUndoDraw.h"
+#include "app/shell/TarvApp.h"
 #include "app/shell/TarvDoc.h"
 #include "app/shell/TarvGlobals.h"
 #include "app/shell/TarvHost.h"
@@ -18,12 +19,28 @@
 #include "filters/runner/FilterIds.h"
 #include "framework/App.h"
 #include "framework/Doc.h"
+#include "framework/HeldKeys.h"
 #include "framework/Thread.h"
 
 namespace {
 
 // The command of the tone-curve dialog is recalled but never remembered.
 constexpr int kToneCurveDialogId = 162;
+
+// Whether an open document passes the test; the documents are read anew
+// at each call (a pump may have closed some since).
+template <class Test>
+bool anyOpenDocument(Test test)
+{
+    CWinApp* app = AfxGetApp();
+    if (!app)
+        return false;
+    for (const auto& t : app->GetTemplates())
+        for (CDocument* d : t->GetDocuments())
+            if (test(d))
+                return true;
+    return false;
+}
 
 class RunningScope {
 public:
@@ -119,7 +136,7 @@ int CTarvView::RunFilter(CFilterBase* cmd)
 void CTarvView::ReportFailedRender(CFilterBase* cmd)
 {
     cmd->pinsel.RestoreHeld();
-    MarkAllForRepaint();
+    MarkAllAndClearWindow();
     if (cmd->LastRenderError() == QV::ErrNoMemory)
         if (FilterHost* host = filterHost())
             host->showMemoryMessage();
@@ -194,7 +211,7 @@ int CTarvView::RunFilterCommand(UINT id)
     if (entry->runNow) {
         const auto run = entry->runNow;
         const bool ran = run(this);
-        MarkAllForRepaint();
+        MarkAllAndClearWindow();
         return ran ? 1 : 0;
     }
     if (entry->make)
@@ -237,10 +254,7 @@ void CTarvView::CancelBackgroundFilter()
 {
     if (!runningFilter)
         return;
-    if (CTarvMainFrame* main = getMainFrame()) {
-        ::SetEvent(main->cancelEvent);
-        ::SetEvent(main->discardEvent);
-    }
+    StopBackgroundRender();
     // The finished message restores the pixels and deletes the command,
     // maybe while we wait: the wait holds a handle of its own to the worker.
     CFilterBase* cmd = runningFilter;
@@ -267,23 +281,28 @@ void CTarvView::CancelBackgroundFilter()
     }
 }
 
+void CTarvView::StopBackgroundRender()
+{
+    CTarvMainFrame* main = getMainFrame();
+    if (!runningFilter || !main)
+        return;
+    ::SetEvent(main->cancelEvent);
+    ::SetEvent(main->discardEvent);
+}
+
 void CTarvView::WaitForFilterEnd(CTarvDoc* doc)
 {
     // The pump may close the document: it is looked up before each test.
-    auto open = [doc] {
-        CWinApp* app = AfxGetApp();
-        if (!app)
-            return false;
-        for (const auto& t : app->GetTemplates())
-            for (CDocument* d : t->GetDocuments())
-                if (d == doc)
-                    return true;
-        return false;
-    };
+    auto open = [doc] { return anyOpenDocument([doc](CDocument* d) { return d == doc; }); };
+    CTarvApp* app = getTarvApp();
     while (doc && open() && doc->busy) {
         ::MsgWaitForMultipleObjects(0, nullptr, FALSE, INFINITE, QS_ALLINPUT);
         MSG msg;
         while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            // The menu bar is greyed for the render: its keys wait for the
+            // main loop, as typed there.
+            if (app && app->heldKeys().Take(msg))
+                continue;
             ::TranslateMessage(&msg);
             ::DispatchMessageA(&msg);
         }
@@ -292,38 +311,12 @@ void CTarvView::WaitForFilterEnd(CTarvDoc* doc)
 
 bool CTarvView::AnyBackgroundRender()
 {
-    CWinApp* app = AfxGetApp();
-    if (!app)
+    return anyOpenDocument([](CDocument* d) {
+        for (CView* v : d->GetViews())
+            if (auto* view = dynamic_cast<CTarvView*>(v); view && view->runningFilter)
+                return true;
         return false;
-    for (const auto& t : app->GetTemplates())
-        for (CDocument* d : t->GetDocuments())
-            for (CView* v : d->GetViews())
-                if (auto* view = dynamic_cast<CTarvView*>(v); view && view->runningFilter)
-                    return true;
-    return false;
-}
-
-void CTarvView::FinishRendersBeforeKeys()
-{
-    // The menu bar is greyed until the render ends and would drop what the
-    // keys choose. The worker's messages, timers and painting go on; input
-    // stays queued, and so do posted commands, which would find the render
-    // still running and be lost.
-    constexpr UINT kWithoutInput = PM_QS_POSTMESSAGE | PM_QS_PAINT | PM_QS_SENDMESSAGE;
-    while (AnyBackgroundRender()) {
-        MSG msg;
-        if (::PeekMessageA(&msg, nullptr, 0, WM_COMMAND - 1, PM_REMOVE | kWithoutInput) ||
-            ::PeekMessageA(&msg, nullptr, WM_COMMAND + 1, 0xFFFFFFFFu, PM_REMOVE | kWithoutInput)) {
-            if (msg.message == WM_QUIT) {
-                ::PostQuitMessage(int(msg.wParam));
-                return;
-            }
-            ::TranslateMessage(&msg);
-            ::DispatchMessageA(&msg);
-            continue;
-        }
-        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_POSTMESSAGE | QS_SENDMESSAGE | QS_PAINT | QS_TIMER);
-    }
+    });
 }
 
 void CTarvView::OnFilterProgress(WPARAM total, LPARAM done)
@@ -383,11 +376,13 @@ void CTarvView::OnFilterFinished()
             }
         }
         delete cmd;
-        MarkAllForRepaint();
+        MarkAllAndClearWindow();
     }
     if (main)
         main->DrawStatusProgress(0, 0);
     enableMainMenu(true);
+    if (CTarvApp* app = getTarvApp())
+        app->heldKeys().Wake();
     RunDeferredFilterCommand();
 }
 

@@ -343,12 +343,9 @@ void CTarvView::OnKeyDown(UINT ch, UINT repeat, UINT)
     TvkPinsel* engine = mainEngine();
     if (ViewCache() && engine)
         ViewCache()->keyDown(engine, GetDocImage(), QV::QVGlobal::engineKey(int(ch)), int(repeat));
-    CTarvMainFrame* main = getMainFrame();
     // ESC stops a background render and throws its pixels away.
-    if (ch == VK_ESCAPE && runningFilter && main) {
-        ::SetEvent(main->cancelEvent);
-        ::SetEvent(main->discardEvent);
-    }
+    if (ch == VK_ESCAPE)
+        StopBackgroundRender();
 }
 
 void CTarvView::OnKeyUp(UINT ch, UINT repeat, UINT)

@@ -76,7 +76,7 @@ bool save(DocImage& image, const char* path) { return saveDocumentFile(image, pa
 // whole: what a command changes outside it shows at once.
 int make(const char* path, int w, int h, bool boxed)
 {
-    if (w < 16 || h < 16 || w > 4000 || h > 4000)
+    if (w < 16 || h < 16 || w > 8000 || h > 8000)
         return 2;
     DocImage image;
     if (!image.BindTree(QV::newDocumentTree(w, h, false, 16)))

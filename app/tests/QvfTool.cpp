@@ -8,6 +8,10 @@
 //   qvf_tool ink FILE LEFT TOP RIGHT BOTTOM  -> pixels no longer white there
 //   qvf_tool paths FILE                    -> each path set's contours
 //   qvf_tool make-layers FILE              -> three layers named bottom, middle, top
+//   qvf_tool make-moved FILE W H L T LW LH -> a W x H document whose one layer,
+//                                             LW x LH and pale, lies at (L,T), a
+//                                             white box at (40,40)-(100,100) and
+//                                             the red and blue markers in it
 //   qvf_tool layers FILE                   -> "NAME VISIBLE" per layer, top first
 //   qvf_tool depth FILE                    -> bits per channel, 8 or 16
 //   qvf_tool pixels FILE OUT.ppm           -> what it shows on white, 8 bits a
@@ -64,13 +68,12 @@ void fillRect(QV::FBitmap* layer, int x0, int y0, int x1, int y1, const QV::Colo
             layer->setValuesAt(QV::Point(x, y), v, false);
 }
 
-int make(const char* path, int w, int h, bool dark)
+bool makeImage(DocImage& image, int w, int h, bool dark)
 {
     if (w < 2 * kMarker || h < 2 * kMarker || w > 8000 || h > 8000)
-        return 2;
-    DocImage image;
+        return false;
     if (!image.BindTree(QV::newDocumentTree(w, h, dark, 8)))
-        return 2;
+        return false;
     QV::FBitmap* layer = (*image.layerGroup())[0];
     if (layer->mask)
         layer->mask->fill(QV::ChannelValues(QV::ChannelValues::OneValue{}, 0xFFFF), false);
@@ -81,7 +84,13 @@ int make(const char* path, int w, int h, bool dark)
     fillRect(layer, w - kMarker, 0, w, kMarker, QV::Color16{0, 0xFFFF, 0, 0xFFFF});
     fillRect(layer, 0, h - kMarker, kMarker, h, QV::Color16{0xFFFF, 0xFFFF, 0, 0xFFFF});
     fillRect(layer, w - kMarker, h - kMarker, w, h, QV::Color16{0, 0, 0xFFFF, 0xFFFF});
-    return saveDocumentFile(image, path) ? 0 : 2;
+    return true;
+}
+
+int make(const char* path, int w, int h, bool dark)
+{
+    DocImage image;
+    return makeImage(image, w, h, dark) && saveDocumentFile(image, path) ? 0 : 2;
 }
 
 struct Pixels {
@@ -221,6 +230,28 @@ int makeLayers(const char* path)
     return saveDocumentFile(image, path) ? 0 : 2;
 }
 
+// The document's one layer smaller than the document and placed in its
+// group, as a file keeps it: its own size and its offset.
+int makeMoved(const char* path, int w, int h, int left, int top, int lw, int lh)
+{
+    DocImage image;
+    if (w < 1 || h < 1 || w > 8000 || h > 8000 || lw < 100 || lh < 100 || lw > 8000 || lh > 8000 ||
+        !image.BindTree(QV::newDocumentTree(w, h, true, 8)))
+        return 2;
+    QV::FBitmap* group = image.layerGroup();
+    QV::FBitmap* layer = QV::FBitmapRGB::create(lw, lh, false, false, 8);
+    layer->setName("moved");
+    layer->fill(QV::ChannelValues(QV::Color16{0xC000, 0xE000, 0xFFFF, 0xFFFF}), false);
+    fillRect(layer, 40, 40, 100, 100, QV::Color16{0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF});
+    fillRect(layer, 0, 0, kMarker, kMarker, QV::Color16{0xFFFF, 0, 0, 0xFFFF});
+    fillRect(layer, lw - kMarker, lh - kMarker, lw, lh, QV::Color16{0, 0, 0xFFFF, 0xFFFF});
+    layer->setOffset(QV::Point(left, top));
+    group->addChild(layer, false);
+    std::unique_ptr<QV::FBitmap> first((*group)[0]);
+    group->removeChildAt(0, false);
+    return saveDocumentFile(image, path) ? 0 : 2;
+}
+
 int listLayers(const char* path)
 {
     std::unique_ptr<QV::FBitmap> root = loadRoot(path);
@@ -277,6 +308,9 @@ int run(int argc, char** argv)
             return listPaths(argv[2]);
         if (argc == 3 && !std::strcmp(argv[1], "make-layers"))
             return makeLayers(argv[2]);
+        if (argc == 9 && !std::strcmp(argv[1], "make-moved"))
+            return makeMoved(argv[2], std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]), std::atoi(argv[6]),
+                             std::atoi(argv[7]), std::atoi(argv[8]));
         if (argc == 3 && !std::strcmp(argv[1], "layers"))
             return listLayers(argv[2]);
         if (argc == 3 && !std::strcmp(argv[1], "selection"))
@@ -323,7 +357,7 @@ int run(int argc, char** argv)
         std::fprintf(stderr, "engine error\n");
         return 2;
     }
-    std::fprintf(stderr, "usage: make FILE W H | make-dark FILE W H | [shown-]sum FILE | [shown-]dark FILE L T R B | [shown-]ink FILE L T R B | paths FILE | selection FILE | make-layers FILE | layers FILE | depth FILE | pixels FILE OUT.ppm\n");
+    std::fprintf(stderr, "usage: make FILE W H | make-dark FILE W H | [shown-]sum FILE | [shown-]dark FILE L T R B | [shown-]ink FILE L T R B | paths FILE | selection FILE | make-layers FILE | make-moved FILE W H L T LW LH | layers FILE | depth FILE | pixels FILE OUT.ppm\n");
     return 1;
 }
 

@@ -8,7 +8,11 @@
 //                the main window handles no message within 5 s; then
 //                "foreground" when a message box has the keyboard focus,
 //                "menu" when a menu is open, each message box as "box: TEXT"
-//                (line breaks as " / ") and each document as "doc: TITLE"
+//                (line breaks as " / ") and each document as "doc: TITLE";
+//                the active, focus and capture windows of the program's
+//                thread, "menumode" while it is in a menu's loop (also the
+//                bar's, no menu shown) and "movesize" while the system
+//                moves or sizes one of its windows
 //   answer [ID]  presses button ID (by default OK or the default button)
 //                of each such box by its handle, for a box that did not
 //                get the focus
@@ -46,6 +50,22 @@
 //                set to FILE as "private N" and "workingset N" lines
 //   tips FILE    writes "tips N" (the program's tool tip windows, shown or
 //                not) to FILE, then "shown TEXT" for each one shown
+//   settle FILE [MS [TITLE]]  writes "settled" to FILE once the program has
+//                handled everything that reached it before the request (its
+//                outermost loop found its queue empty twice over, after two
+//                marks posted one after the other; framework/Wnd.h's
+//                WM_QUEUEMARK). While a modal window disables the main
+//                window: "dialog" once the framework's dialog in front has
+//                done the same with its own loop, "modal" at once when the
+//                window in front answers no marks (a box, a system dialog,
+//                or one on its way). "menu" as soon as a menu of the
+//                program is open or its bar is in a menu's loop (which
+//                holds the marks until it ends), "movesize" while the
+//                system moves or sizes a window (the same); "busy" when
+//                none of these within MS milliseconds
+//                (30000), answering 1. With TITLE, for the program's modal
+//                dialog of that title ("gone" when there is none,
+//                "unmarked" for a system dialog)
 //   run FILE PROGRAM [ARGS...]
 //                starts PROGRAM on this desktop, waits for it and writes its
 //                exit code to FILE (the desktop's explorer answers its own)
@@ -60,6 +80,8 @@
 //                them for a request whose messages go unsaid; "ready"
 //                first, then each request's status on a line of its own
 //                (a start of Wine costs more than most questions).
+#include "framework/Wnd.h"
+
 #include <windows.h>
 #include <commctrl.h>
 #include <fcntl.h>
@@ -238,16 +260,30 @@ std::string describe(HWND wnd)
     return std::string(cls) + " " + std::to_string(::GetDlgCtrlID(wnd)) + " \"" + title + "\"";
 }
 
+// The GUI state of the thread that owns `wnd`.
+bool threadInfo(HWND wnd, GUITHREADINFO& info)
+{
+    info = GUITHREADINFO{};
+    info.cbSize = sizeof info;
+    return ::GetGUIThreadInfo(::GetWindowThreadProcessId(wnd, nullptr), &info) != 0;
+}
+
 // Which window of the program's thread takes keys: a key sent to one X
 // window goes to whichever of these Wine has active.
 std::string keyLines(HWND main)
 {
-    GUITHREADINFO info{};
-    info.cbSize = sizeof info;
-    if (!::GetGUIThreadInfo(::GetWindowThreadProcessId(main, nullptr), &info))
+    GUITHREADINFO info;
+    if (!threadInfo(main, info))
         return "";
+    std::string loops;
+    // A menu's loop (also the bar's, with no menu shown) and a window's
+    // move or size by the system run while these are set.
+    if (info.hwndMenuOwner)
+        loops += "menumode\n";
+    if (info.hwndMoveSize)
+        loops += "movesize\n";
     return "foreground: " + describe(::GetForegroundWindow()) + "\nactive: " + describe(info.hwndActive) +
-           "\nfocus: " + describe(info.hwndFocus) + "\ncapture: " + describe(info.hwndCapture) + "\n";
+           "\nfocus: " + describe(info.hwndFocus) + "\ncapture: " + describe(info.hwndCapture) + "\n" + loops;
 }
 
 int answerBoxes(HWND main, long button)
@@ -630,6 +666,98 @@ int programTips(HWND main, const char* file)
     return writeWhole(file, "tips " + std::to_string(t.count) + "\n" + t.shown) ? 0 : 2;
 }
 
+// The framework's mark: posted to the main window, answered in its property
+// once the program's outermost loop has found its queue empty.
+constexpr UINT kQueueMark = fw::WM_QUEUEMARK;
+constexpr const char* kQueueMarkProp = fw::kQueueMarkProp;
+
+// Whether the thread of `wnd` is in a menu's loop (also the bar's with no
+// menu shown) or the system's move or size of a window: both hold marks.
+const char* heldLoop(HWND wnd)
+{
+    GUITHREADINFO info;
+    if (!threadInfo(wnd, info))
+        return nullptr;
+    if (info.hwndMenuOwner)
+        return "menu";
+    if (info.hwndMoveSize)
+        return "movesize";
+    return nullptr;
+}
+
+// The active window of the thread of `wnd`, when it answers marks (a
+// modal dialog of the framework's, enabled: the one in front).
+HWND markedFront(HWND wnd)
+{
+    GUITHREADINFO info;
+    if (!threadInfo(wnd, info))
+        return nullptr;
+    HWND front = info.hwndActive;
+    return front && front != wnd && ::IsWindowEnabled(front) && ::GetPropA(front, kQueueMarkProp) ? front : nullptr;
+}
+
+// Marks posted to `target` until two in a row are answered (see "settle").
+// A target that a modal window disables is followed to that window when it
+// answers marks too (then "dialog" once it has settled), else "modal".
+const char* settle(HWND main, HWND target, long limitMs)
+{
+    if (!target)
+        return "gone";
+    // Numbers unlike those of an earlier start of the helper.
+    static WPARAM next = WPARAM(::GetTickCount()) << 4;
+    const DWORD start = ::GetTickCount();
+    unsigned looks = 0;
+    // The second mark is posted after the first was answered: what the
+    // handling of the messages before the first posted goes ahead of it.
+    for (int round = 0; round < 2; ++round) {
+        WPARAM number = ++next;
+        if (number < 16 || ::GetPropA(target, kQueueMarkProp) == reinterpret_cast<HANDLE>(number))
+            number = next += 16;
+        if (!::PostMessageA(target, kQueueMark, number, 0))
+            return "gone";
+        while (::GetPropA(target, kQueueMarkProp) != reinterpret_cast<HANDLE>(number)) {
+            if (!::IsWindow(target))
+                return "gone";
+            if (!::IsWindowEnabled(target)) {
+                HWND front = markedFront(target);
+                if (!front)
+                    return "modal";
+                target = front;
+                round = -1;
+                break;
+            }
+            // A menu's loop holds the mark until the menu closes (a look
+            // at every window: each fifth time), as does a move or size.
+            if (const char* held = heldLoop(main))
+                return held;
+            if (++looks % 5 == 0 && messageBoxes(main).menu)
+                return "menu";
+            if (long(::GetTickCount() - start) > limitMs)
+                return "busy";
+            // Asked thousands of times a run: a short look first, then
+            // fewer on a program that takes its time.
+            ::Sleep(looks < 20 ? 2 : 10);
+        }
+    }
+    return target == main ? "settled" : "dialog";
+}
+
+// Puts `mem` on the clipboard as its only format; the clipboard owns it
+// from then on, else it is freed. Answers as a request does.
+int putOnClipboard(UINT format, HGLOBAL mem)
+{
+    if (!::OpenClipboard(nullptr)) {
+        ::GlobalFree(mem);
+        return 1;
+    }
+    ::EmptyClipboard();
+    const bool put = ::SetClipboardData(format, mem) != nullptr;
+    ::CloseClipboard();
+    if (!put)
+        ::GlobalFree(mem);
+    return put ? 0 : 1;
+}
+
 int answer(int argc, char** argv)
 {
     if (argc < 2)
@@ -669,6 +797,18 @@ int answer(int argc, char** argv)
         }
         return writeWhole(argv[2], text) ? 0 : 2;
     }
+    if (std::strcmp(argv[1], "settle") == 0 && argc > 2) {
+        const long limit = argc > 3 ? std::strtol(argv[3], nullptr, 10) : 30000;
+        const HWND target = argc > 4 ? ::FindWindowA("#32770", argv[4]) : main;
+        // A dialog that answers no marks (the system's own) says so by
+        // having no mark property from its start.
+        const std::string said = target && target != main && !::GetPropA(target, kQueueMarkProp)
+                                     ? "unmarked"
+                                     : settle(main, target, limit > 0 ? limit : 30000);
+        if (!writeWhole(argv[2], said + "\n"))
+            return 2;
+        return said == "busy" || said == "gone" ? 1 : 0;
+    }
     if (std::strcmp(argv[1], "memory") == 0 && argc > 2)
         return processMemory(main, argv[2]);
     if (std::strcmp(argv[1], "tips") == 0 && argc > 2)
@@ -701,16 +841,21 @@ int answer(int argc, char** argv)
             }
         }
         ::GlobalUnlock(mem);
-        if (!::OpenClipboard(nullptr)) {
-            ::GlobalFree(mem);
+        return putOnClipboard(CF_DIB, mem);
+    }
+    // Text as another program puts it on the clipboard. Set here, inside
+    // Wine, it is there before the next key: text put on the X selection
+    // reaches Wine's clipboard only once Wine has taken it over.
+    if (std::strcmp(argv[1], "cliptext") == 0 && argc > 2) {
+        const int n = ::MultiByteToWideChar(CP_ACP, 0, argv[2], -1, nullptr, 0);
+        if (n <= 0)
+            return 2;
+        HGLOBAL mem = ::GlobalAlloc(GMEM_MOVEABLE, size_t(n) * sizeof(wchar_t));
+        if (!mem)
             return 1;
-        }
-        ::EmptyClipboard();
-        const bool put = ::SetClipboardData(CF_DIB, mem) != nullptr;
-        ::CloseClipboard();
-        if (!put)
-            ::GlobalFree(mem);
-        return put ? 0 : 1;
+        ::MultiByteToWideChar(CP_ACP, 0, argv[2], -1, static_cast<wchar_t*>(::GlobalLock(mem)), n);
+        ::GlobalUnlock(mem);
+        return putOnClipboard(CF_UNICODETEXT, mem);
     }
     // The main window's rectangle and whether it has a caption.
     if (std::strcmp(argv[1], "frame") == 0 && argc > 2) {

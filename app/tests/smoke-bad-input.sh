@@ -55,17 +55,23 @@ answer_box() {
     fi
 }
 
+# Waits up to 10 s until the program shows no message box.
+boxes_gone() {
+    for _ in {1..100}; do
+        look_now
+        has_box "$look" || return 0
+        sleep 0.1
+    done
+    return 1
+}
+
 # The box is gone (and no other came), the program answers, a menu opens,
 # the documents are as before: one look with the File menu open.
 still_answers() {
     local what=$1 want=$2 st
     # The answered box goes first (a box still there, or another, shows in
     # the look below).
-    for _ in {1..25}; do
-        look_now
-        has_box "$look" || break
-        sleep 0.1
-    done
+    boxes_gone
     main_keys alt+f
     # The look once the menu is open (or after 3 s).
     for _ in {1..30}; do
@@ -226,21 +232,31 @@ second_start_case() {
 
 # dialog_case NAME PATH TEXT [paste]: PATH typed into the Open dialog's
 # name box; with "paste", pasted from the clipboard instead (xdotool types
-# no Japanese).
+# no Japanese). The clipboard is set inside Wine, and Return waits until
+# the box holds the whole name: text put on the X selection reached Wine's
+# clipboard late under load, and an empty box was "opened".
 dialog_case() {
-    local what="$1 through the Open dialog" path=$2 text=$3 want st got
+    local what="$1 through the Open dialog" path=$2 text=$3 want st got name
     want=${last_docs-$(docs_of "$(state)")}
+    if [ "${4:-}" = paste ]; then
+        helper_run cliptext "$path" || fail "$what: the name was not put on the clipboard"
+    fi
     main_keys ctrl+o
     await_dialog '開く' "Ctrl+O"
     xdotool key alt+n
     sleep 0.2
     if [ "${4:-}" = paste ]; then
-        printf '%s' "$path" | xclip -selection clipboard
         xdotool key ctrl+v
+        for _ in {1..100}; do
+            name=$(dialog_item_text '開く' 1148)
+            [ "$name" = "$path" ] && break
+            sleep 0.1
+        done
+        [ "$name" = "$path" ] || fail "$what: the name box holds \"$name\" after the paste, not \"$path\""
     else
         xdotool type --delay 5 "$path"
+        sleep 0.2
     fi
-    sleep 0.2
     xdotool key Return
     st=$(wait_boxes)
     got=$(boxes_of "$st")
@@ -350,7 +366,8 @@ PY
 # The second start's box left open past the hand-over's time-out (made
 # short here), then a new document: the program lives on.
 box_past_timeout_check() {
-    local what="a box left open past the hand-over's time-out" got second
+    local what="a box left open past the hand-over's time-out" got second had
+    had=$(titles)
     TV_HANDOVER_TIMEOUT_MS=500 bash "$winerun" explorer "$desktop" "$(winpath "$program")" \
         "$(winpath "$out/bad/empty.png")" &
     second=$!
@@ -359,6 +376,12 @@ box_past_timeout_check() {
     sleep 1.5
     wait "$second" 2>/dev/null
     answer_box "$what" "$got"
+    # The failed open's frame lives, hidden, until the box's handler ends;
+    # counted before that, it took the place of the new document.
+    boxes_gone || fail "$what: the answered box stayed"
+    program_settled 60 || :
+    [ "$(titles)" = "$had" ] ||
+        fail "$what: the documents after the box are not those before it (before: $(tr '\n' '|' <<<"$had"), now: $(titles | tr '\n' '|'))"
     local before
     before=$(titles | wc -l)
     main_keys ctrl+n

@@ -223,6 +223,45 @@ start_program() {
     sleep 1
 }
 
+# Waits until the program has handled everything that reached it so far
+# (keys, clicks, posted commands, the painting they caused): the helper
+# posts marks that the program's outermost loop answers once its queue is
+# empty (framework/Wnd.h, WM_QUEUEMARK). While a modal dialog of the
+# framework is in front, its own loop answers them instead. With a
+# dialog's title as $2, the marks go to that dialog (a system dialog
+# answers none: "unmarked", taken as settled). Answers 0 when the main
+# window settled; 1 when a modal window holds it (program_settle_said is
+# "dialog" once the framework's dialog in front has settled, "modal" at
+# once for a box, a system dialog or one on its way) or a menu is open
+# ("menu": its loop holds the marks); fails the run when none came within
+# $1 whole seconds (60) or the window is not there.
+program_settled() {   # [seconds [dialog-title]]
+    local code=0
+    program_settled_within "$@" || code=$?
+    [ "$code" != 2 ] || fail "the program did not settle within ${1:-60} s (${2:+the dialog \"$2\": }\"$program_settle_said\")"
+    return "$code"
+}
+# program_settled that answers 2 rather than failing when the program has
+# not settled in time (a press that a control holds in a loop of its own
+# until the release, say).
+program_settled_within() {   # [seconds [dialog-title]]
+    local limit=${1:-60}
+    # A program that has ended has nothing left to handle.
+    if [ -f "$out/exit-code.txt" ]; then
+        program_settle_said=ended
+        return 0
+    fi
+    helper_query settle @file "$((limit * 1000))" ${2:+"$2"}
+    program_settle_said=${helper_answer%%[$'\r\n']*}
+    case $program_settle_said in
+    settled | unmarked) return 0 ;;
+    dialog | modal | menu | movesize) return 1 ;;
+    # A dialog that has ended has nothing left to handle.
+    gone) [ -n "${2:-}" ] && return 0 ;;
+    esac
+    return 2
+}
+
 # Sends a menu command and waits for the dialog titled $2 to show. As a
 # user would, it first waits while the menu bar is greyed (a filter's final
 # render; the program drops a command whose item is greyed).
@@ -233,10 +272,11 @@ open_dialog() {
 }
 # After OK a filter's final render may go on in the background; the program
 # greys its menu bar until it ends and takes no command from it meanwhile.
-# $1: how many tenths of a second to wait (15 s by default).
+# $1: how many tenths of a second to wait (60 s by default: a render on a
+# loaded machine).
 wait_menubar_enabled() {
     local _st _i
-    for ((_i = 0; _i < ${1:-150}; ++_i)); do
+    for ((_i = 0; _i < ${1:-600}; ++_i)); do
         end_program_state_to state_now
         state_lines_to _st menubar "$state_now"
         [[ $'\n'$_st == *$'\n'grayed* ]] || return 0
@@ -250,8 +290,8 @@ wait_menubar_enabled() {
 await_dialog() {
     dialog=""
     dialog_title=$1
-    # Up to 30 s: runs share a loaded machine with the test programs.
-    for _ in {1..300}; do
+    # Up to 60 s: runs share a loaded machine with the test programs.
+    for _ in {1..600}; do
         dialog=$(win_search --onlyvisible --name "^$1\$" | head -1)
         [ -n "$dialog" ] && break
         sleep 0.1
@@ -260,7 +300,7 @@ await_dialog() {
     # Shown is not yet active: a key sent before would go to the window
     # that had the keys.
     local active=""
-    for _ in {1..50}; do
+    for _ in {1..300}; do
         end_program_state_to state_now
         state_lines_to active active "$state_now"
         [ "${active##* \"}" = "$1\"" ] && break
@@ -268,6 +308,12 @@ await_dialog() {
     done
     [ "${active##* \"}" = "$1\"" ] || fail "the dialog \"$1\" did not become the active window"
     sleep 0.3
+}
+# Waits until the framework's modal dialog titled $1 has handled what
+# reached it so far (a nested dialog over it ends the wait); a dialog of
+# the system's (a file dialog) answers no marks and is taken as it is.
+dialog_settled() {   # title
+    program_settled 60 "$1" || :
 }
 # Return or Escape in the open dialog: its OK or Cancel button is clicked
 # through the helper. A key sent to its X window reached the dialog only
@@ -302,7 +348,7 @@ helper_run() {
         close) helper_serve_stop ;;
         # The clipboard's owner and a wait for the program's end stay a
         # start's own.
-        run | clipread | clipboard) ;;
+        run | clipread | clipboard | cliptext) ;;
         *)
             helper_serve_request "$@"
             return
@@ -459,7 +505,7 @@ open_document() {
     local name
     name=$(basename "$1")
     timeout 60 bash "$winerun" explorer "$desktop" "$(winpath "$program")" "$(winpath "$1")"
-    for _ in {1..50}; do
+    for _ in {1..150}; do
         helper_query titles
         [[ $helper_answer == *"$name ("* ]] && return 0
         sleep 0.2
@@ -527,9 +573,9 @@ save_as_by_keys() {   # name [delay]
 file_save_by_keys() {   # letter what name delay
     local active=""
     main_keys alt+f
-    sleep 0.3
+    menu_opened "File > $2"
     xdotool key "$1"
-    for _ in {1..100}; do
+    for _ in {1..300}; do
         end_program_state_to state_now
         state_lines_to active active "$state_now"
         [[ $active == '#32770 '* ]] && break
@@ -543,6 +589,31 @@ file_save_by_keys() {   # letter what name delay
     xdotool type --delay "$4" "$3"
     sleep 0.2
     xdotool key Return
+}
+# Waits (up to 30 s) until a menu of the program is open; $1 says what
+# opened it.
+menu_opened() {   # what
+    local _st
+    for _ in {1..300}; do
+        end_program_state_to _st
+        [[ $'\n'$_st$'\n' == *$'\n'menu$'\n'* ]] && return 0
+        sleep 0.1
+    done
+    fail "$1 opened no menu"
+}
+# Waits (up to 30 s) until no menu of the program is open, its menu bar's
+# loop has ended too, and the program has handled what closing it queued.
+menu_closed() {   # what
+    local _st
+    for _ in {1..300}; do
+        end_program_state_to _st
+        if [[ $'\n'$_st$'\n' != *$'\n'menu$'\n'* && $'\n'$_st$'\n' != *$'\n'menumode$'\n'* ]]; then
+            program_settled || :
+            [ "$program_settle_said" != menu ] && return 0
+        fi
+        sleep 0.1
+    done
+    fail "$1 left a menu open"
 }
 
 # Pixels by which the screen (the pointer moved aside) differs from shot
@@ -604,7 +675,7 @@ main_keys() {
     main_click
     xdotool key "$@"
 }
-# The click, and a wait (up to 1 s) until the program has made the main
+# The click, and a wait (up to 10 s) until the program has made the main
 # window the active one. Clicks in a row go to two places of the caption
 # by turns: two at one place within the double-click time would maximise
 # the window.
@@ -614,7 +685,7 @@ main_click() {
     [ "$x" = 120 ] && x=160 || x=120
     echo "$x" >"$out/caption-x"
     xdotool mousemove --window "$main" "$x" 8 click 1
-    for _ in {1..10}; do
+    for _ in {1..100}; do
         end_program_state_to state_now
         state_lines_to active active "$state_now"
         [[ $active == *' "Tarvelin'* && $active != '#32770 '* ]] && return 0
@@ -628,7 +699,7 @@ wait_no_splash() {
     # The main window exists before the start-up picture shows: once the
     # program answers, the picture is up if it is to come at all.
     end_program_state >/dev/null
-    for _ in {1..100}; do
+    for _ in {1..300}; do
         win_search --name '^TarvSplash$' >/dev/null || return 0
         sleep 0.1
     done
@@ -694,7 +765,7 @@ cmdpanel_shown() { xwininfo -id "$1" | grep -q 'Map State: IsViewable'; }
 # answers 1 when it did not get there.
 cmdpanel_reach() {   # window shown|hidden
     local now i
-    for i in {1..50}; do
+    for i in {1..300}; do
         now=hidden
         cmdpanel_shown "$1" && now=shown
         [ "$now" = "$2" ] && return 0

@@ -75,10 +75,12 @@ rss_kb() {
     rss=$(sed -n 's/^VmRSS:[[:space:]]*\([0-9]*\) kB/\1/p' "/proc/$program_pid/status" 2>/dev/null)
     [ -n "$rss" ] || fail "no VmRSS of the program's process $program_pid"
 }
-# The program's Wine process: the one started from this run's program folder.
+# The program's Wine process: the one started from this run's program
+# folder (another tree's run of this same script may run beside it).
+program_win=$(winpath "$program")
 for p in /proc/[0-9]*; do
     IFS= read -r -d '' cmd 2>/dev/null <"$p/cmdline" || continue
-    [[ $cmd == *'\smoke-memory\program\Tarvelin.exe' ]] || continue
+    [ "${cmd,,}" = "${program_win,,}" ] || continue
     [ -z "$program_pid" ] || fail "two program processes ($program_pid, ${p#/proc/})"
     program_pid=${p#/proc/}
 done

@@ -232,8 +232,9 @@ edit_next_start() {
 # The titles of the program's document windows.
 edit_titles() { helper_ask titles | tr -d '\r'; }
 
-# The close, each save question answered No and the clipboard question Yes;
-# any other box fails the run. The program must end with code 0.
+# The close, each save question answered No and the clipboard question
+# (titled with the program's name) Yes; any other box fails the run. The
+# program must end with code 0.
 edit_end_keeping_clipboard() {
     local st boxes asked="" end=$((SECONDS + 60))
     helper_run close || fail "the close was not sent"
@@ -242,6 +243,8 @@ edit_end_keeping_clipboard() {
         st=$(end_program_state)
         boxes=$(sed -n 's/^box: //p' <<<"$st")
         if grep -qF 'クリップボードの画像を他のアプリケーションで利用できるようにしますか?' <<<"$boxes"; then
+            # The question carries the program's name, as every box of it.
+            helper_ask item Tarvelin 0 rect >/dev/null || fail "the clipboard question at the exit has no title \"Tarvelin\""
             asked=1
             helper_run answer 6
         elif [ -n "$boxes" ]; then

@@ -11,12 +11,16 @@
 # that the part costs the run about three minutes. Before them, a round
 # with a document open, one with a selection shown, two with the whole
 # of a large picture selected, slanted and drawn outlines, a tool waiting
-# and a filter dialog open, each with its bound.
+# and a filter dialog open, each with its bound; after them, the undo
+# book's and the layer book's tabs shown with no document.
 # The figure is the processor time of the program's process (user and
 # system, from /proc), not a wall time: a loaded machine makes the read
 # window longer, not the ticks in it. Wine's server is logged beside it.
 # Needs what smoke-shell.sh sets; leaves the program running on the run's
 # image.
+
+# The grid part's switch of View > ｸﾞﾘｯﾄﾞ, also when that part does not run.
+declare -F grid_toggle >/dev/null || source "$here/smoke-shell-grid.sh"
 
 # The Unix process of the program started for this run (its folder is the
 # run's own copy); its id into idle_pid.
@@ -63,13 +67,13 @@ idle_ticks_to() {   # variable pid
 }
 
 # The program's (and Wine's server's) ticks over $1 seconds with nothing
-# happening, into idle_program_ticks and idle_server_ticks.
-idle_read() {   # seconds
+# happening, into idle_program_ticks and idle_server_ticks. The pointer
+# rests at ($2, $3), by default away from every window of the program.
+idle_read() {   # seconds [x y]
     local p0 p1 s0="" s1=""
     idle_find_program || fail "the program's process was not found"
     idle_find_server
-    # The pointer away from every window of the program.
-    xdotool mousemove 1270 1010
+    xdotool mousemove "${2:-1270}" "${3:-1010}"
     sleep 1
     idle_ticks_to p0 "$idle_pid"
     [ -n "$idle_server" ] && idle_ticks_to s0 "$idle_server"
@@ -261,13 +265,26 @@ idle_large_outline_rounds() {
     idle_close_all "idle-large.qvf"
 }
 
-# One read of $1 (its text in the log) against the bound $2.
-idle_bounded_read() {   # what bound
-    idle_read 20
+# One read of $1 (its text in the log) against the bound $2, the pointer
+# at ($3, $4) when given.
+idle_bounded_read() {   # what bound [x y]
+    idle_read 20 "${3:-1270}" "${4:-1010}"
     echo "smoke-shell: idle with $1: program $idle_program_ticks ticks, Wine's server ${idle_server_ticks:-?} ticks in 20 s" |
         tee -a "$out/idle.log"
     [ "$idle_program_ticks" -le "$2" ] ||
         fail "the program used $idle_program_ticks ticks of processor in 20 s with $1 (at most $2)"
+}
+
+# The gradient's label by the pointer while it waits for its line: at
+# least $2 dark pixels beside the pointer at cx, cy (the label alone makes
+# about 170, the grid's dots there about 40), in the screenshot $1.
+idle_gradient_label() {   # shot least
+    local label
+    import -display ":$display" -window root "$1" >/dev/null 2>&1
+    label=$(convert "$1" -crop "110x24+$((cx + 34))+$((cy + 33))" +repage -colorspace gray -threshold 50% \
+        -format '%[fx:int(w*h*(1-mean))]' info: 2>/dev/null)
+    [ "${label:-0}" -ge "$2" ] ||
+        fail "no gradient waits for its line: no label by the pointer ($label dark pixels, at least $2)"
 }
 
 # Slanted and drawn outlines on the 2400 x 1600 picture at 1:2, its corner
@@ -275,16 +292,16 @@ idle_bounded_read() {   # what bound
 # 300 view pixels and a hexagon made from a path, whose outlines cross the
 # tiles they run through, the hexagon again with the path tool current
 # (the path drawn over its outline), then the gradient waiting for its
-# line with the ellipse shown, and without a selection (nothing moves);
-# closing the document ends the wait.
-# The wait alone at most 10 ticks in 20 s. An outline reads 45-60 on a
-# quiet machine and up to 67 with the other runs beside it; its bound leaves
-# that room and still catches outline parts drawn through an off-screen
-# bitmap (250-370).
+# line with the ellipse shown, the same with the grid shown as well, and
+# the wait with the grid and without a selection (nothing moves); closing
+# the document ends the wait.
+# An outline, with or without a waiting tool or the grid, at most 60 ticks
+# in 20 s (15-25 with eight builds beside the run); the wait alone at most
+# 10.
 idle_slanted_outline_rounds() {
-    local outline_bound=90
+    local outline_bound=60
     local doc="$out/idle-slanted.qvf" W=2400 H=1600 panel was l t r b rx ry bx by shot="$out/smoke-idle-gradient.png"
-    local label cx cy
+    local cx cy
     open_fixture_alone "$doc" $W $H "the slanted outline round"
     cmdpanel_find panel "no command panel" was hidden
     doc_zoom_to idle-slanted.qvf 1:2
@@ -330,13 +347,16 @@ idle_slanted_outline_rounds() {
     idle_drag 400 300 800 600
     read -r cx cy <<<"$(to_screen 300 250)"
     xdotool mousemove "$cx" "$cy" sleep 0.2 mousemove $((cx + 4)) $((cy + 3)) sleep 0.5
-    import -display ":$display" -window root "$shot" >/dev/null 2>&1
-    label=$(convert "$shot" -crop "110x24+$((cx + 34))+$((cy + 33))" +repage -colorspace gray -threshold 50% \
-        -format '%[fx:int(w*h*(1-mean))]' info: 2>/dev/null)
-    [ "${label:-0}" -ge 20 ] || fail "no gradient waits for its line: no label by the pointer ($label dark pixels)"
+    idle_gradient_label "$shot" 20
     idle_bounded_read "the gradient waiting for its line with an ellipse shown at 1:2" "$outline_bound"
+    # The grid's dots are part of every tile the outline's steps draw.
+    grid_toggle
+    xdotool mousemove "$cx" "$cy" sleep 0.5
+    idle_gradient_label "$out/smoke-idle-gradient-grid.png" 100
+    idle_bounded_read "the gradient waiting for its line with an ellipse and the grid shown at 1:2" "$outline_bound"
     helper_run command 34306 || fail "選択解除 was not sent"
-    idle_bounded_read "the gradient waiting for its line" 10
+    idle_bounded_read "the gradient waiting for its line with the grid shown" 10
+    grid_toggle
     cmdpanel_to "$panel" shown
     click_at $(((l + r) / 2)) $(((t + b) / 2))
     cmdpanel_to "$panel" "$was"
@@ -377,6 +397,49 @@ idle_dialog_round() {
         fail "the program used $idle_program_ticks ticks of processor in 20 s with 環境設定 open (at most 5)"
 }
 
+# A click in the middle of the book's tab $1 (3 the undo book), the
+# command panel raised; the pointer stays there.
+idle_book_tab() {   # tab
+    local l t r b
+    read -r l t r b <<<"$(helper_read tab 1088 "$1")"
+    [ -n "$b" ] || fail "the book has no tab $1"
+    xdotool windowraise "$idle_panel"
+    sleep 0.2
+    idle_tab_x=$(((l + r) / 2)) idle_tab_y=$(((t + b) / 2))
+    xdotool mousemove "$idle_tab_x" "$idle_tab_y" click 1
+    sleep 0.5
+}
+
+# The undo book with four snapshots of a 3000 x 2000 picture, every
+# document closed: its tab shown with every row drawn starts no idle pass, also
+# with the pointer resting on the tab (the tab strip checks the pointer ten
+# times a second there, which must start no idle passes); so does the layer
+# book's tab. At most 30 ticks in 20 s each: the tab strip's own check of
+# the pointer costs the program 4 to 11 ticks (more on a loaded machine);
+# idle passes restarted by it cost 185 and more.
+idle_undo_book_round() {
+    local doc="$out/idle-undo.qvf" was n i
+    open_fixture_alone "$doc" 3000 2000 "the undo book round"
+    cmdpanel_find idle_panel "no command panel" was shown
+    idle_book_tab 3
+    helper_read window 1383 >/dev/null || fail "a click on the undo book's tab did not show its list"
+    for i in 1 2 3 4; do
+        n=$(ls "$out/program/UndoBook" 2>/dev/null | wc -l)
+        helper_run panelpost 1383 34911 || fail "the undo book's 記録 was not sent"
+        for _ in {1..300}; do
+            [ "$(ls "$out/program/UndoBook" 2>/dev/null | wc -l)" -gt "$n" ] && break
+            sleep 0.1
+        done
+        [ "$(ls "$out/program/UndoBook" 2>/dev/null | wc -l)" -gt "$n" ] || fail "記録 $i kept no snapshot"
+    done
+    idle_close_all "idle-undo.qvf"
+    idle_book_tab 3
+    idle_bounded_read "no document and the undo book's tab shown, the pointer on the tab" 30 "$idle_tab_x" "$idle_tab_y"
+    idle_book_tab 0
+    idle_bounded_read "no document and the layer book's tab shown, the pointer on the tab" 30 "$idle_tab_x" "$idle_tab_y"
+    cmdpanel_to "$idle_panel" "$was"
+}
+
 # Processor time over a window of 10 s: 2 % of one core is 20 ticks of
 # 10 ms. Five rounds, the first with every family of tools; each must stay
 # within the bound, and the last may not exceed the first by more than a
@@ -401,6 +464,7 @@ idle_checks() {
     [ "$idle_program_ticks" -le $((first + limit / 4)) ] ||
         fail "the idle program's processor time grew from $first ticks in the first round to $idle_program_ticks in the fifth"
     idle_dialog_round
+    idle_undo_book_round
     open_document "$out/s.png"
     return 0
 }

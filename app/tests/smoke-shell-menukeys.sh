@@ -55,11 +55,18 @@ menukeys_id_to() {   # variable id
 }
 
 # Closes what the last choice opened, a box or a dialog; menukeys_kind
-# becomes "dialog" or "ran".
+# becomes "dialog" or "ran". Whether a window comes is known from the
+# program, not from a time: the menu is closed first (its command is then
+# queued), and the program is asked to settle (framework/Wnd.h's queue
+# mark): "settled" once the command's handler has returned and the queue is
+# empty, so no window of it is to come; "modal" while a dialog or box of it
+# holds the main window, which is closed once it is up, and asked again.
 menukeys_settle() {
-    local st active title kind=ran
-    sleep 0.3
-    for _ in {1..20}; do
+    local st active title kind=ran said end=$((SECONDS + 120))
+    menu_closed "the menu item"
+    while [ $SECONDS -lt $end ]; do
+        said=settled
+        program_settled_within 60 || said=$program_settle_said
         # The look is read in this shell: a process for each question took
         # minutes of a run's processor.
         end_program_state_to st
@@ -77,18 +84,22 @@ menukeys_settle() {
             xdotool key Escape Escape Escape
         elif [[ $active == "#32770 "* ]]; then
             kind=dialog
+            # Cancel once its loop has handled its start.
+            dialog_settled "$title"
             helper_run item "$title" 2 click ||
                 xdotool key Escape
         elif [ -n "$active" ] && [[ $title != Tarvelin* ]]; then
             kind=dialog
             xdotool key Escape
-        else
+        elif [ "$said" = settled ]; then
             menukeys_kind=$kind
             return 0
+        else
+            # A dialog or box on its way (the main window already disabled).
+            sleep 0.1
         fi
-        sleep 0.4
     done
-    fail "the menu item left \"$active\" open"
+    fail "the menu item left \"$active\" open (the program said \"$said\")"
 }
 
 # Walks to item (first, second) of top menu $1 and chooses it when $4 is
@@ -97,16 +108,12 @@ menukeys_settle() {
 menukeys_item() {
     local letter=$1 first=$2 second=$3 how=$4
     wait_menubar_enabled
+    program_settled || fail "a window of the program holds the main window before Alt+$letter"
     xdotool key "alt+$letter"
-    # The keys below go to the menu once it is open (up to 3 s).
-    local st
-    for _ in {1..30}; do
-        end_program_state_to st
-        st=$'\n'$st$'\n'
-        [[ $st == *$'\n'menu$'\n'* ]] && break
-        sleep 0.1
-    done
-    # The walk and the choice in one xdotool, its pause its own.
+    # The keys below go to the menu once it is open.
+    menu_opened "Alt+$letter"
+    # The walk and the choice in one xdotool: the menu's loop takes the
+    # keys in order (Right shows the submenu before it reads the next).
     local keys=() i
     if [ "$first" -ne 0 ]; then
         keys+=(key --delay 20)
@@ -115,14 +122,15 @@ menukeys_item() {
         done
     fi
     if [ "$second" != - ]; then
-        keys+=(key Right sleep 0.2)
+        keys+=(key Right)
         if [ "$second" -gt 0 ]; then
             keys+=(key --delay 20)
             for ((i = 0; i < second; i++)); do keys+=(Down); done
         fi
     fi
     if [ "$how" != run ]; then
-        xdotool "${keys[@]}" key Escape Escape Escape sleep 0.2
+        xdotool "${keys[@]}" key Escape Escape Escape
+        menu_closed "Escape in a walked menu"
         menukeys_kind=walked
         return 0
     fi
@@ -149,13 +157,15 @@ menukeys_checks() {
         if [[ $line == T* ]]; then
             letter=${line#T }
             n=$((n + 1))
+            wait_menubar_enabled
+            program_settled || fail "a window of the program holds the main window before Alt+$letter"
             xdotool key "alt+$letter"
-            sleep 0.5
-            end_program_state_to st
-            [[ $'\n'$st$'\n' == *$'\n'menu$'\n'* ]] || fail "Alt+$letter opened no menu"
+            menu_opened "Alt+$letter"
+            # A record for the eye, not compared: the menu is shown (its
+            # first painting is the menu loop's own).
             shot "menukeys-menu-$n"
             xdotool key Escape Escape
-            sleep 0.2
+            menu_closed "Escape in the menu of Alt+$letter"
             continue
         fi
         read -r _ first second id text <<<"$line"

@@ -14,17 +14,6 @@ panelkeys_click() {   # "left top right bottom" what
     click_at "$(((l + r) / 2))" "$(((t + b) / 2))"
 }
 
-# Whether a menu of the program is open, within 3 s.
-panelkeys_menu_shown() {
-    local st
-    for _ in {1..30}; do
-        end_program_state_to st
-        [[ $'\n'$st$'\n' == *$'\n'menu$'\n'* ]] && return 0
-        sleep 0.1
-    done
-    return 1
-}
-
 panelkeys_checks() {
     local was place
     cmdpanel_find panelkeys_panel "panel keys: no command panel" was shown
@@ -36,7 +25,7 @@ panelkeys_checks() {
         window_gone '開く' || fail "panel keys: the Open dialog stayed after Cancel"
         panelkeys_click "$(helper_ask tab @file ${place%%:*} | tr -d '\r')" "${place#*:}"
         xdotool key alt+f
-        panelkeys_menu_shown || fail "panel keys: Alt+F after a click on ${place#*:} opened no menu"
+        menu_opened "panel keys: Alt+F after a click on ${place#*:}"
         xdotool key Escape Escape
         sleep 0.2
     done

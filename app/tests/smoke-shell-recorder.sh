@@ -30,6 +30,24 @@ recorder_stop() {
         recorder_click "recorder stop button" 1849 510
     fi
 }
+# One click on the current row's stop button as a user makes it, with no
+# raise of the panel first: the recording must have stopped (the record
+# button no longer pressed) after it.
+recorder_stop_once() {   # what the recording was
+    local id=517 rect l t r b
+    helper_read window 1849 517 >/dev/null || id=510
+    rect=$(helper_read window 1849 "$id") || fail "no stop button"
+    read -r l t r b <<<"$rect"
+    xdotool mousemove "$(((l + r) / 2))" "$(((t + b) / 2))" click 1
+    local st
+    for _ in {1..20}; do
+        st=$(helper_ask panel $((id + 1)) | tr -d '\r')
+        [ -n "$st" ] || fail "no record button beside the stop button"
+        grep -qx 'check 1' <<<"$st" || return 0
+        sleep 0.1
+    done
+    fail "one click on the stop button did not stop the recording of $1"
+}
 # The list shows the current track: its scroll bar's up arrow brings the
 # recorder row back to the top.
 recorder_list_to_top() {

@@ -3,7 +3,8 @@
 # black fixture with a mask; each selection is deleted (made transparent),
 # and the saved pixels, laid on white, show each hole where the pointer
 # went: inside white, outside black, the polygon's corners where they were
-# clicked. Shots of each zoom are kept.
+# clicked. Shots of each zoom are kept. Then the moving outline's steps
+# leave the view as the picture is saved (selectzoom_outline_pieces).
 # Listed after the print part's fresh start, so that its window states
 # reach few other parts. Needs what smoke-shell.sh sets; leaves
 # the fixture closed and the brush chosen.
@@ -100,6 +101,109 @@ selectzoom_triangle_holds() {   # name ax ay bx by cx cy
     selectzoom_expect "$1-beyond-third" $(($6 - 1)) $(($7 + 4)) $(($6 + 1)) $(($7 + 6)) all
 }
 
+# A drag at image points from ($1, $2) to ($3, $4) in ten moves.
+selectzoom_drag() {   # x0 y0 x1 y1
+    local i sx sy
+    read -r sx sy <<<"$(selectzoom_screen "$1" "$2")"
+    xdotool mousemove "$sx" "$sy"
+    sleep 0.2
+    xdotool mousedown 1
+    for i in $(seq 1 10); do
+        read -r sx sy <<<"$(selectzoom_screen $(($1 + ($3 - $1) * i / 10)) $(($2 + ($4 - $2) * i / 10)))"
+        xdotool mousemove "$sx" "$sy"
+        sleep 0.03
+    done
+    xdotool mouseup 1
+}
+
+# The picture's part of the screen at 1:1 (by the markers) into $1, the
+# pointer aside.
+selectzoom_view_shot() {   # file
+    xdotool mousemove 1000 700
+    import -display ":$display" -window root "$out/smoke-pieces-screen.png" >/dev/null 2>&1 ||
+        fail "no shot of the screen"
+    convert "$out/smoke-pieces-screen.png" -crop "${selectzoom_W}x${selectzoom_H}+$selectzoom_rx+$selectzoom_ry" \
+        +repage "$1" || fail "cannot cut the view out of the shot"
+}
+
+# Until the picture's part of the screen has changed $1 times (the moving
+# outline's steps); $2 says what shows the outline.
+selectzoom_steps() {   # steps what
+    local seen=0 last="" now
+    for _ in {1..80}; do
+        selectzoom_view_shot "$out/pieces-step.png"
+        now=$(identify -format '%#' "$out/pieces-step.png")
+        [ -n "$last" ] && [ "$now" != "$last" ] && seen=$((seen + 1))
+        last=$now
+        [ "$seen" -ge "$1" ] && return 0
+    done
+    fail "$2: the outline did not step $1 times on the screen ($seen)"
+}
+
+# The moving outline over an ellipse, then over a hexagon, a few steps
+# each, at 1:1 on a picture whose colours change everywhere, a pen, a
+# filter and a zoom drawing while it steps; the outline hidden (Ctrl+H),
+# the view on the screen is the picture as the program saves it: no piece
+# of an earlier strip stays there.
+selectzoom_outline_pieces() {
+    local png="$out/pieces.png" saved="$out/pieces-saved.qvf" last="" now n
+    selectzoom_W=600 selectzoom_H=400
+    convert -size 600x400 xc: -sparse-color bilinear \
+        '0,0 rgb(30,160,90) 599,0 rgb(200,60,40) 0,399 rgb(60,70,200) 599,399 rgb(230,210,80)' \
+        -fill red -draw 'rectangle 0,0 2,2' -fill blue -draw 'rectangle 597,397 599,399' "PNG24:$png" ||
+        fail "no picture for the outline's steps"
+    open_document "$png"
+    helper_ask maximize >/dev/null || fail "pieces.png was not maximised"
+    doc_zoom_to pieces.png 1:1
+    selectzoom_map pieces
+    [ $((selectzoom_bx - selectzoom_rx)) -eq 600 ] && [ $((selectzoom_by - selectzoom_ry)) -eq 400 ] ||
+        fail "pieces.png is not shown at 1:1 ($selectzoom_rx $selectzoom_ry $selectzoom_bx $selectzoom_by)"
+    helper_ask tool 1110 >/dev/null
+    selectzoom_drag 90 60 510 340
+    selectzoom_steps 4 "an ellipse"
+    helper_ask tool 1111 >/dev/null
+    selectzoom_clicks "200 70" "400 70" "530 200" "400 330" "200 330" "70 200"
+    selectzoom_steps 4 "a hexagon"
+    # While it steps: a brush stroke across the hexagon, 階調の反転 within
+    # it (drawn in passes as it renders), a zoom to 2:1 and back.
+    helper_ask tool 1113 >/dev/null
+    selectzoom_drag 150 190 450 215
+    selectzoom_steps 2 "a brush stroke"
+    helper_run command 34065 || fail "階調の反転 was not sent"
+    wait_menubar_enabled
+    selectzoom_steps 2 "階調の反転"
+    doc_zoom_to pieces.png 2:1
+    doc_zoom_to pieces.png 1:1
+    selectzoom_map pieces-back
+    selectzoom_steps 2 "the zoom back to 1:1"
+    main_keys ctrl+h
+    # The view once two shots in a row agree.
+    for _ in {1..30}; do
+        selectzoom_view_shot "$out/pieces-view.png"
+        now=$(identify -format '%#' "$out/pieces-view.png")
+        [ "$now" = "$last" ] && break
+        last=$now
+        sleep 0.3
+    done
+    [ "$now" = "$last" ] || fail "the view does not settle with the outline hidden"
+    rm -f "$saved"
+    save_as_by_keys "$(winpath "$saved")"
+    for _ in {1..100}; do
+        [ -s "$saved" ] && qvf_tool pixels "$(winpath "$saved")" "$(winpath "$out/pieces-saved.ppm")" >/dev/null &&
+            break
+        sleep 0.1
+    done
+    [ -s "$out/pieces-saved.ppm" ] || fail "pieces-saved.qvf was not saved"
+    # The view's fine conversion dithers the low byte of the 16-bit
+    # samples: an 8-bit pixel shows up to a level brighter in a channel.
+    n=$(compare -metric AE -fuzz 0.5% "$out/pieces-view.png" "$out/pieces-saved.ppm" null: 2>&1)
+    echo "smoke-shell: selectzoom outline steps: ${n%% *} of 240000 view pixels differ from the saved picture by more than a level"
+    [ "${n%% *}" = 0 ] || fail "after an outline's steps ${n%% *} view pixels differ from the saved picture"
+    main_keys ctrl+h
+    main_keys ctrl+w
+    titles_lose document_titles pieces-saved.qvf 50 || fail "pieces-saved.qvf did not close"
+}
+
 selectzoom_checks() {
     local doc="$out/selectzoom.qvf" ax ay bx by tx ty
     selectzoom_W=300 selectzoom_H=220
@@ -139,6 +243,7 @@ EOF
     selectzoom_triangle_holds polygon-2:1 120 130 260 130 190 200
     main_keys ctrl+w
     sleep 1
+    selectzoom_outline_pieces
     # The brush again for the parts after this one.
     helper_ask tool 1113 >/dev/null
     cmdpanel_to "$panel" "$was"

@@ -28,6 +28,65 @@ windows_shown() {
     [ -n "$windows_at" ] || fail "the $1 image is not on the screen"
 }
 
+# Whether the X window $1 is stacked above its sibling $2 (what the screen
+# shows where they overlap).
+windows_x_above() {   # upper lower
+    local parent order first
+    parent=$(xwininfo -id "$1" -tree | sed -n 's/^ *Parent window id: \(0x[0-9a-f]*\).*/\1/p')
+    order=$(xwininfo -id "$parent" -children | grep -oE '^ +0x[0-9a-f]+' | tr -d ' ')
+    first=$(grep -m1 -xE "$(printf '0x%x' "$1")|$(printf '0x%x' "$2")" <<<"$order")
+    [ "$first" = "$(printf '0x%x' "$1")" ]
+}
+
+windows_close_all_checks() {
+    local panel was questions=0 text last=""
+    cmdpanel_find panel "" was shown
+    convert -size 300x200 'xc:rgb(200,40,40)' "$out/windows-a.png" &&
+        convert -size 300x200 'xc:rgb(40,200,40)' "$out/windows-b.png" || fail "no images for すべてを閉じる"
+    local name
+    for name in a b; do
+        open_document "$out/windows-$name.png"
+        helper_run command 34065 || fail "階調の反転 was not sent"
+        wait_menubar_enabled
+    done
+    # ﾌｧｲﾙ > すべてを閉じる by its keys; every question answered いいえ.
+    main_keys alt+f
+    sleep 0.3
+    xdotool key l
+    for _ in {1..100}; do
+        end_program_state_to state_now
+        text=$(grep -m1 '^box: ' <<<"$state_now")
+        if [ -n "$text" ] && [ "$text" != "$last" ]; then
+            # Settled: the box has the keys.
+            sleep 0.5
+            windows_x_above "$panel" "$main" || fail "the command panel is behind the main window while \"${text#box: }\" is asked"
+            questions=$((questions + 1))
+            last=$text
+            helper_run answer 7
+        elif [ -z "$text" ] && [ "$questions" -ge 2 ] && ! document_titles | grep -q .; then
+            break
+        fi
+        sleep 0.1
+    done
+    [ "$questions" -ge 2 ] || fail "すべてを閉じる asked $questions questions for two changed documents"
+    document_titles | grep -q . && fail "すべてを閉じる left documents open: $(document_titles)"
+    open_document "$out/windows-b.png"
+    local active=""
+    for _ in {1..30}; do
+        end_program_state_to state_now
+        state_lines_to active active "$state_now"
+        [[ $active == *' "Tarvelin'* && $active != '#32770 '* ]] && break
+        sleep 0.1
+    done
+    [[ $active == *' "Tarvelin'* && $active != '#32770 '* ]] || fail "after すべてを閉じる and an open the active window is \"$active\", not the main window"
+    cmdpanel_shown "$panel" || fail "after すべてを閉じる and an open the command panel is not shown"
+    windows_x_above "$panel" "$main" || fail "after すべてを閉じる and an open the command panel is behind the main window"
+    echo "smoke-shell: すべてを閉じる asked $questions questions with the command panel above the main window; the next open found the main window active"
+    helper_run command 57602 || fail "File > 閉じる was not sent"
+    open_document "$out/s.png"
+    cmdpanel_to "$panel" "$was"
+}
+
 windows_checks() {
     local colour='rgb(13,171,97)' x y w h ml mr n
     convert -size 300x200 "xc:$colour" "$out/windows-small.png" || fail "no image for the windows part"
@@ -62,4 +121,5 @@ windows_checks() {
     helper_run command 57602 || fail "File > 閉じる was not sent"
     sleep 0.5
     cmdpanel_to "$panel" "$was"
+    windows_close_all_checks
 }

@@ -54,6 +54,7 @@ parts=(
     selectzoom   # after the print part's fresh start
     menukeys     # its commands change documents and windows
     savecopy     # after the parts that build on the document the one before left
+    movedlayer   # sets black and white: after the parts whose shots show the colours
     idle         # reads the processor time once the others' work has ended
     tooltipidle  # hovers a panel button with every document closed, after the idle part
 )

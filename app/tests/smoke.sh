@@ -364,8 +364,12 @@ done
 [ "$caption" = "Tarvelin - [d.png (d,1:1)]" ] || fail "main caption with a maximised document: \"$caption\""
 
 end_program
-bash "$winerun" reg query 'HKCU\Software\Brimlow\Tarvelin\Status' /v dispCache 2>/dev/null | grep -q 'dispCache' ||
-    fail "no \"Status\" values in the registry"
+# What the query said goes into a failure: once (of many runs) it found
+# nothing after an exit with code 0.
+status_query=$(bash "$winerun" reg query 'HKCU\Software\Brimlow\Tarvelin\Status' /v dispCache 2>&1)
+status_rc=$?
+grep -q 'dispCache' <<<"$status_query" ||
+    fail "no \"Status\" values in the registry (reg query ended with $status_rc: \"$(tr -d '\r' <<<"$status_query" | tr '\n' '|')\")"
 # The window-state store was written at the exit, with its header.
 store="$(dirname "$program")/Env/DialogPos.dat"
 [ "$(head -c 11 "$store" 2>/dev/null | tr '\0' '.')" = "Brimlow.tvd" ] || fail "no window-state store after the exit"

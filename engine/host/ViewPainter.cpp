@@ -121,6 +121,19 @@ void ViewPainter::joinParts()
     parts_.resize(out + 1);
 }
 
+void ViewPainter::packParts()
+{
+    // Each part whole, from every tile it spans: a joined part covers
+    // pixels of its tiles beside their own changed boxes.
+    for (const Rect& p : parts_)
+        for (int n = p.left / 64; n <= p.right / 64; ++n) {
+            Rect box;
+            box.set(std::max(p.left - 64 * n, 0), p.top, std::min(p.right - 64 * n, 63), p.bottom, false);
+            const StripTile& t = tiles_[static_cast<size_t>(n)];
+            packTileBgr(strip_.data(), t.red, t.green, t.blue, stripStride_, 64, 64 * n, 0, box);
+        }
+}
+
 int ViewPainter::drawView(DCBase& dc, const Point& origin, FBitmap::CacheView& view, int budget,
                           ViewStripBlitter& blitter)
 {
@@ -131,6 +144,7 @@ int ViewPainter::drawView(DCBase& dc, const Point& origin, FBitmap::CacheView& v
     const int TW = resampler.targetWidth(), TH = resampler.targetHeight();
     const int U = std::min((std::max(TW, 0) + 63) / 64 * 64, kMaxStripTiles * 64);
     const int S = (3 * U + 3) / 4 * 4;
+    stripStride_ = S;
 
     refreshOverlays(dc, origin, view);
 
@@ -152,7 +166,6 @@ int ViewPainter::drawView(DCBase& dc, const Point& origin, FBitmap::CacheView& v
     if (expired())
         return 0;
 
-    PixBlk8 red, green, blue;
     // Tiles composed ahead on the engine's workers, a few per worker at a
     // time, so that the budget overruns by one batch at most.
     struct DropAhead {
@@ -160,14 +173,16 @@ int ViewPainter::drawView(DCBase& dc, const Point& origin, FBitmap::CacheView& v
         ~DropAhead() { view.dropComposedAhead(); }
     } dropAhead{view};
     const int batch = 2 * workerCount();
+    if (tiles_.size() < static_cast<size_t>(kMaxStripTiles))
+        tiles_.resize(kMaxStripTiles);
     auto composeAt = [&](const Point& tile, int n) {
         view.composeAhead(tile, range, *grid, batch);
         Rect changed;
-        view.composeTile(tile, red, green, blue, &changed);
-        // Only what changed is packed. Boxes side by side over the same
-        // rows make one part: an outline that runs along the strip and one
-        // that runs down a tile of it go to the screen as two thin parts,
-        // not as the strip's whole height.
+        StripTile& t = tiles_[static_cast<size_t>(n)];
+        view.composeTile(tile, t.red, t.green, t.blue, &changed);
+        // Boxes side by side over the same rows make one part: an outline
+        // that runs along the strip and one that runs down a tile of it go
+        // to the screen as two thin parts, not as the strip's whole height.
         if (changed.isSet()) {
             if (!parts_.empty() && parts_.back().top == changed.top && parts_.back().bottom == changed.bottom &&
                 parts_.back().right == 64 * n + changed.left - 1)
@@ -177,7 +192,6 @@ int ViewPainter::drawView(DCBase& dc, const Point& origin, FBitmap::CacheView& v
                 part.set(64 * n + changed.left, changed.top, 64 * n + changed.right, changed.bottom, false);
                 parts_.push_back(part);
             }
-            packTileBgr(strip_.data(), red, green, blue, S, 64, 64 * n, 0, changed);
         }
         ++drawn;
     };
@@ -223,6 +237,7 @@ int ViewPainter::drawView(DCBase& dc, const Point& origin, FBitmap::CacheView& v
         }
 
         joinParts();
+        packParts();
 
         ViewStrip strip;
         strip.tile = first;

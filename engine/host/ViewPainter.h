@@ -11,6 +11,7 @@
 
 #include "engine/bitmap/FBitmap.h"
 #include "engine/host/DibCodec.h"
+#include "engine/tiles/PixBlk8.h"
 #include "engine/tiles/Point.h"
 #include "engine/tiles/Rect.h"
 
@@ -44,8 +45,8 @@ public:
     static constexpr int kMaxStripTiles = 32;
     static constexpr int kSpreadLimit = 5000;
     // The pixels a call to the screen costs as much as (about half a
-    // microsecond a call against one to two nanoseconds a pixel, measured
-    // under Wine): parts of a strip that add no more go as one.
+    // microsecond a call against one to two nanoseconds a pixel): parts of
+    // a strip that add no more go as one.
     static constexpr int kJoinPixels = 512;
     using Clock = std::function<uint32_t()>;
 
@@ -63,9 +64,18 @@ public:
 private:
     uint32_t now() const;
     void joinParts();
+    // Packs the parts of the current strip into the strip buffer.
+    void packParts();
+
+    struct StripTile {
+        PixBlk8 red, green, blue;
+    };
 
     Clock clock_;
     std::vector<uint8_t> strip_;
+    int stripStride_ = 0;
+    // The tiles of the current strip as composed.
+    std::vector<StripTile> tiles_;
     // The parts of the current strip that differ from the screen (strip
     // pixels, inclusive).
     std::vector<Rect> parts_;

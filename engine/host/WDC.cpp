@@ -13,6 +13,7 @@
 #include "engine/host/CacheView.h"
 #include "engine/host/DibCodec.h"
 #include "engine/host/FeedbackShapeSink.h"
+#include "engine/host/WdcStripSurface.h"
 #include "engine/tiles/Memory.h"
 #include "engine/tiles/PixBlkRGB.h"
 #include "engine/tiles/Rect.h"
@@ -299,53 +300,42 @@ private:
     Point at_;
 };
 
-class WdcStripBlitter : public ViewStripBlitter {
-public:
-    explicit WdcStripBlitter(WDC& dc) : dc_(dc) {}
-    bool blitStrip(const ViewStrip& s, const Point& origin, FBitmap::CacheViewBase* view) override
-    {
-        return dc_.blitDibVia(s.pixelOrigin, origin, s.width, s.height, s.width, s.height, s.header, s.rows, view,
-                              true);
-    }
-
-private:
-    WDC& dc_;
-};
-
 } // namespace
 
 static HDC wdcHandle(CDC* dc) { return dc ? dc->GetSafeHdc() : nullptr; }
 
-// The overlays of a view drawn on a surface: the paths and guide marks
-// into the mask (each pixel under them inverts once), or, without a mask,
-// nothing of them; then the shape rows and the paths' shapes by inversion.
-// The same calls measure where they draw.
-static void wdcDrawOverlays(FBitmap::CacheViewBase& owner, DCBase* mask, DCBase& off)
+// The paths and guide marks of a highlighted view into a mask: each pixel
+// under them inverts once, however often lines cross there.
+static void wdcDrawPathMask(FBitmap::CacheViewBase& owner, DCBase& mask)
 {
+    if (!owner.pathHighlight())
+        return;
     Array<FStroke::View*>& overlays = owner.pathOverlays();
-    if (mask && owner.pathHighlight())
-        for (int i = 0; i < overlays.count(); ++i) {
-            overlays[i]->drawPath(*mask, Point(0, 0), 0xFFFFFF);
-            overlays[i]->drawGuides(*mask, Point(0, 0), 0xFFFFFF);
-        }
+    for (int i = 0; i < overlays.count(); ++i) {
+        overlays[i]->drawPath(mask, Point(0, 0), 0xFFFFFF);
+        overlays[i]->drawGuides(mask, Point(0, 0), 0xFFFFFF);
+    }
+}
+
+// The shape rows of a view and its paths' shapes, drawn by inversion.
+static void wdcDrawOverlayShapes(FBitmap::CacheViewBase& owner, DCBase& off)
+{
     const float zoom = static_cast<float>(owner.zoomFactor());
     for (int g = 0; g < owner.shapeGroupCount(); ++g)
         if (Array<OverlayItem*>* group = owner.shapeGroup(g))
             off.drawShapes(wdcStrokes(*group), Point(0, 0), zoom, 0xFFFFFF);
+    Array<FStroke::View*>& overlays = owner.pathOverlays();
     for (int i = 0; i < overlays.count(); ++i)
         overlays[i]->drawShapes(off, Point(0, 0), 0xFFFFFF);
 }
 
-// Whether the view's shape rows or path overlays draw anything within the
-// display pixels r: a strip they miss goes to the screen as it is.
-static bool wdcOverlaysReach(FBitmap::CacheViewBase& owner, HDC measure, const Rect& r)
+// Whether pixels within the box may be drawn over by overlays whose box
+// is `drawn`: pens of one pixel on truncated points, a pixel of margin
+// each way.
+static bool wdcBoxReaches(const Rect& drawn, const Rect& r)
 {
-    WdcExtentDC extent(measure);
-    wdcDrawOverlays(owner, &extent, extent);
-    // Pens of one pixel, truncated points: a pixel of margin each way.
-    const Rect& b = extent.box;
-    return b.isSet() && b.left - 2 <= r.right && r.left <= b.right + 2 && b.top - 2 <= r.bottom &&
-           r.top <= b.bottom + 2;
+    return drawn.isSet() && drawn.left - 2 <= r.right && r.left <= drawn.right + 2 && drawn.top - 2 <= r.bottom &&
+           r.top <= drawn.bottom + 2;
 }
 
 void WDC::setDrawMode(int mode) { ::SetROP2(wdcHandle(dc_), mode == DrawColour ? R2_COPYPEN : R2_NOT); }
@@ -520,115 +510,75 @@ void WDC::drawPlanes16(const Point& position, const uint16_t* red, const uint16_
     drawPlanes(position, planes.data(), planes.data() + n, planes.data() + 2 * n, width, height);
 }
 
-namespace {
-
-// The off-screen bitmap and mask of a strip, kept for the next one: under
-// Wine making and freeing them costs far more than the strip's pixels.
-struct WdcScratch {
-    static constexpr int kWidth = ViewPainter::kMaxStripTiles * 64, kHeight = 64;
-    HBITMAP bitmap = nullptr, mask = nullptr;
-    HDC dc = nullptr, maskDc = nullptr;
-    HGDIOBJ oldBitmap = nullptr, oldMask = nullptr;
-    int bits = 0;
-
-    WdcScratch() = default;
-    WdcScratch(const WdcScratch&) = delete;
-    WdcScratch& operator=(const WdcScratch&) = delete;
-    ~WdcScratch() { release(); }
-    void release()
-    {
-        if (dc) {
-            ::SelectObject(dc, oldBitmap);
-            ::DeleteDC(dc);
-        }
-        if (maskDc) {
-            ::SelectObject(maskDc, oldMask);
-            ::DeleteDC(maskDc);
-        }
-        if (bitmap)
-            ::DeleteObject(bitmap);
-        if (mask)
-            ::DeleteObject(mask);
-        bitmap = mask = nullptr;
-        dc = maskDc = nullptr;
-        oldBitmap = oldMask = nullptr;
-        bits = 0;
-    }
-    // Made for the target's format at the first strip that needs it.
-    bool readyFor(HDC target)
-    {
-        const int targetBits = ::GetDeviceCaps(target, BITSPIXEL) * ::GetDeviceCaps(target, PLANES);
-        if (dc && bits == targetBits)
-            return true;
-        release();
-        bitmap = ::CreateCompatibleBitmap(target, kWidth, kHeight);
-        mask = ::CreateBitmap(kWidth, kHeight, 1, 1, nullptr);
-        dc = ::CreateCompatibleDC(target);
-        maskDc = ::CreateCompatibleDC(target);
-        if (!bitmap || !mask || !dc || !maskDc) {
-            release();
-            return false;
-        }
-        oldBitmap = ::SelectObject(dc, bitmap);
-        oldMask = ::SelectObject(maskDc, mask);
-        bits = targetBits;
-        return true;
-    }
-};
-
-// One for the user-interface thread, whose painter draws the strips.
-WdcScratch& wdcStripScratch()
+Rect WDC::overlayExtent(FBitmap::CacheViewBase& owner)
 {
-    static WdcScratch scratch;
-    return scratch;
+    WdcExtentDC extent(wdcHandle(dc_));
+    wdcDrawPathMask(owner, extent);
+    wdcDrawOverlayShapes(owner, extent);
+    return extent.box;
 }
-
-} // namespace
 
 bool WDC::blitDib(const Point& source, const Point& destination, int sourceWidth, int sourceHeight,
                   int destinationWidth, int destinationHeight, const DibHeader& header, const uint8_t* rows,
                   FBitmap::CacheViewBase* owner)
 {
-    return blitDibVia(source, destination, sourceWidth, sourceHeight, destinationWidth, destinationHeight, header,
-                      rows, owner, false);
+    // Pixels with nothing drawn over them go to the screen as they are.
+    if (owner && sourceWidth == destinationWidth && sourceHeight == destinationHeight) {
+        Rect here;
+        here.set(source.x, source.y, source.x + sourceWidth - 1, source.y + sourceHeight - 1, false);
+        if (!wdcBoxReaches(overlayExtent(*owner), here))
+            return blitStraight(source, destination, sourceWidth, sourceHeight, header, rows);
+    }
+    return blitOffScreen(source, destination, sourceWidth, sourceHeight, destinationWidth, destinationHeight, header,
+                         rows, owner, nullptr);
 }
 
-bool WDC::blitDibVia(const Point& source, const Point& destination, int sourceWidth, int sourceHeight,
-                     int destinationWidth, int destinationHeight, const DibHeader& header, const uint8_t* rows,
-                     FBitmap::CacheViewBase* owner, bool stripScratch)
+bool WDC::blitViewStrip(const ViewStrip& strip, const Point& origin, FBitmap::CacheViewBase* owner,
+                        const Rect& overlayBox, WdcStripSurface& kept)
+{
+    // Every document has a path, mostly empty, the tools leave their shape
+    // rows behind empty, and a shape or a path elsewhere in the view draws
+    // nothing here (a tool's label waiting by the pointer while an outline
+    // steps): such a strip goes straight to the screen.
+    Rect here;
+    here.set(strip.pixelOrigin.x, strip.pixelOrigin.y, strip.pixelOrigin.x + strip.width - 1,
+             strip.pixelOrigin.y + strip.height - 1, false);
+    if (!owner || !wdcBoxReaches(overlayBox, here))
+        return blitStraight(strip.pixelOrigin, origin, strip.width, strip.height, strip.header, strip.rows);
+    HDC target = wdcHandle(dc_);
+    return blitOffScreen(strip.pixelOrigin, origin, strip.width, strip.height, strip.width, strip.height,
+                         strip.header, strip.rows, owner,
+                         target && kept.readyFor(target, strip.width, strip.height) ? &kept : nullptr);
+}
+
+bool WDC::blitStraight(const Point& source, const Point& destination, int width, int height,
+                       const DibHeader& header, const uint8_t* rows)
+{
+    HDC target = wdcHandle(dc_);
+    if (!target || width < 1 || height < 1)
+        return false;
+    // A strip clipped away sets no line and is drawn all the same, as the
+    // copy from an off-screen bitmap would be.
+    BITMAPINFOHEADER info = wdcHeader(header);
+    ::SetDIBitsToDevice(target, destination.x + source.x, destination.y + source.y, width, height, 0, 0, 0, height,
+                        rows, reinterpret_cast<const BITMAPINFO*>(&info), DIB_RGB_COLORS);
+    return true;
+}
+
+bool WDC::blitOffScreen(const Point& source, const Point& destination, int sourceWidth, int sourceHeight,
+                        int destinationWidth, int destinationHeight, const DibHeader& header, const uint8_t* rows,
+                        FBitmap::CacheViewBase* owner, WdcStripSurface* kept)
 {
     HDC target = wdcHandle(dc_);
     if (!target || destinationWidth < 1 || destinationHeight < 1)
         return false;
     const bool sameSize = sourceWidth == destinationWidth && sourceHeight == destinationHeight;
-    WdcScratch* scratch = stripScratch && destinationWidth <= WdcScratch::kWidth &&
-                                  destinationHeight <= WdcScratch::kHeight && wdcStripScratch().readyFor(target)
-                              ? &wdcStripScratch()
-                              : nullptr;
-    // A view's strip with nothing drawn over it goes to the screen as it
-    // is: the same pixels without an off-screen bitmap. Every document has
-    // a path, mostly empty, the tools leave their shape rows behind empty,
-    // and a shape or a path elsewhere in the view draws nothing here (a
-    // tool's label waiting by the pointer while an outline steps).
-    if (owner && sameSize) {
-        Rect here;
-        here.set(source.x, source.y, source.x + sourceWidth - 1, source.y + sourceHeight - 1, false);
-        if (!wdcOverlaysReach(*owner, scratch ? scratch->dc : target, here)) {
-            // A strip clipped away sets no line and is drawn all the same,
-            // as the copy from an off-screen bitmap would be.
-            BITMAPINFOHEADER info = wdcHeader(header);
-            ::SetDIBitsToDevice(target, destination.x + source.x, destination.y + source.y, sourceWidth,
-                                sourceHeight, 0, 0, 0, sourceHeight, rows, reinterpret_cast<const BITMAPINFO*>(&info),
-                                DIB_RGB_COLORS);
-            return true;
-        }
-    }
-    WdcObject ownBitmap(scratch ? nullptr : ::CreateCompatibleBitmap(target, destinationWidth, destinationHeight));
-    WdcMemoryDc ownDc(scratch ? nullptr : ::CreateCompatibleDC(target));
-    if (!scratch && (!ownBitmap.h || !ownDc.h))
+    WdcObject ownBitmap(kept ? nullptr : ::CreateCompatibleBitmap(target, destinationWidth, destinationHeight));
+    WdcMemoryDc ownDc(kept ? nullptr : ::CreateCompatibleDC(target));
+    if (!kept && (!ownBitmap.h || !ownDc.h))
         return false;
-    HDC mem = scratch ? scratch->dc : ownDc.h;
-    WdcSelect sel(mem, scratch ? nullptr : ownBitmap.h);
+    HDC mem = kept ? kept->dc() : ownDc.h;
+    WdcSelect sel(mem, kept ? nullptr : ownBitmap.h);
     BITMAPINFOHEADER info = wdcHeader(header);
     const BITMAPINFO* bmi = reinterpret_cast<const BITMAPINFO*>(&info);
     int lines;
@@ -660,10 +610,8 @@ bool WDC::blitDibVia(const Point& source, const Point& destination, int sourceWi
         std::optional<WdcSelect> maskSel;
         HDC maskDc = nullptr;
         if (owner->pathHighlight() && owner->pathOverlays().count() > 0) {
-            // Each pixel under the paths inverts once, however often lines
-            // cross there.
-            if (scratch) {
-                maskDc = scratch->maskDc;
+            if (kept) {
+                maskDc = kept->maskDc();
             } else {
                 ownMask.h = ::CreateBitmap(destinationWidth, destinationHeight, 1, 1, nullptr);
                 ownMaskDc.h = ::CreateCompatibleDC(target);
@@ -680,34 +628,21 @@ bool WDC::blitDibVia(const Point& source, const Point& destination, int sourceWi
             }
         }
         off.setDrawMode(DrawInvertToo);
-        ::SetViewportOrgEx(mem, -source.x, -source.y, nullptr);
         // The mask first: its pixels invert the strip before the shapes.
         if (maskWdc) {
-            WdcExtentDC none(mem);
-            wdcDrawOverlays(*owner, &*maskWdc, none);
+            wdcDrawPathMask(*owner, *maskWdc);
             ::SetViewportOrgEx(maskDc, 0, 0, nullptr);
-            ::SetViewportOrgEx(mem, 0, 0, nullptr);
             ::SetTextColor(mem, RGB(0, 0, 0));
             ::SetBkColor(mem, RGB(255, 255, 255));
             ::BitBlt(mem, 0, 0, destinationWidth, destinationHeight, maskDc, 0, 0, SRCINVERT);
-            ::SetViewportOrgEx(mem, -source.x, -source.y, nullptr);
         }
-        wdcDrawOverlays(*owner, nullptr, off);
+        ::SetViewportOrgEx(mem, -source.x, -source.y, nullptr);
+        wdcDrawOverlayShapes(*owner, off);
         ::SetViewportOrgEx(mem, 0, 0, nullptr);
         off.setDrawMode(DrawColour);
     }
     return ::BitBlt(target, destination.x + source.x, destination.y + source.y, destinationWidth, destinationHeight,
                     mem, 0, 0, SRCCOPY) != FALSE;
-}
-
-int WDC::drawView(const Point& origin, FBitmap::CacheView& view, int budget)
-{
-    // One painter for the user-interface thread, so that its strip buffer
-    // (up to 400 KB) is not made and cleared again at every pass: the
-    // moving outline asks for ten passes a second.
-    static ViewPainter painter;
-    WdcStripBlitter blitter(*this);
-    return painter.drawView(*this, origin, view, budget, blitter);
 }
 
 } // namespace QV

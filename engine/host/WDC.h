@@ -9,6 +9,8 @@ class CDC;
 
 namespace QV {
 
+class WdcStripSurface;
+
 class WDC : public DCBase {
 public:
     explicit WDC(CDC* dc) : dc_(dc) {}
@@ -36,27 +38,34 @@ public:
     void drawPlanes16(const Point& position, const uint16_t* red, const uint16_t* green, const uint16_t* blue,
                       int width, int height) override;
 
-    // Paints dirty display tiles of the view within the budget; answers the
-    // number drawn.
-    int drawView(const Point& origin, FBitmap::CacheView& view, int budget);
-
-    // A bottom-up 24-bit DIB through an off-screen bitmap on which the
-    // owner's overlays are drawn, then onto the context at destination +
-    // source origin. False when it did not reach the context.
+    // A bottom-up 24-bit DIB onto the context at destination + source
+    // origin, the owner's overlays drawn over it through an off-screen
+    // bitmap where they reach it. False when it did not reach the context.
     bool blitDib(const Point& sourceOrigin, const Point& destination, int sourceWidth, int sourceHeight,
                  int destinationWidth, int destinationHeight, const DibHeader& header, const uint8_t* rows,
                  FBitmap::CacheViewBase* overlayOwner);
 
-    // The same for a view's strip of at most a strip's size: through an
-    // off-screen bitmap kept for the next strip (the user-interface
-    // thread's), and straight to the context where no overlay reaches.
-    bool blitDibVia(const Point& sourceOrigin, const Point& destination, int sourceWidth, int sourceHeight,
-                    int destinationWidth, int destinationHeight, const DibHeader& header, const uint8_t* rows,
-                    FBitmap::CacheViewBase* overlayOwner, bool stripScratch);
+    // The box of the display pixels (unset for none) that the owner's
+    // overlays draw: highlighted paths and guides, shape rows, the paths'
+    // shapes; texts measured in the context's font.
+    Rect overlayExtent(FBitmap::CacheViewBase& overlayOwner);
+
+    // A view's strip onto the context at origin + its pixel origin: straight
+    // where overlayBox (overlayExtent's, measured once for the paint) does
+    // not reach it, else through the kept surface, or a surface of its own
+    // when the kept one cannot serve, with the overlays drawn over it.
+    bool blitViewStrip(const ViewStrip& strip, const Point& origin, FBitmap::CacheViewBase* overlayOwner,
+                       const Rect& overlayBox, WdcStripSurface& kept);
 
     CDC* cdc() const { return dc_; }
 
 private:
+    bool blitStraight(const Point& sourceOrigin, const Point& destination, int width, int height,
+                      const DibHeader& header, const uint8_t* rows);
+    bool blitOffScreen(const Point& sourceOrigin, const Point& destination, int sourceWidth, int sourceHeight,
+                       int destinationWidth, int destinationHeight, const DibHeader& header, const uint8_t* rows,
+                       FBitmap::CacheViewBase* overlayOwner, WdcStripSurface* kept);
+
     CDC* dc_;
 };
 

@@ -54,6 +54,9 @@ HWND hostMainWindow()
 // window and its panels take no input while it is up.
 int hostBox(const char* text, const char* caption, UINT flags)
 {
+    // Untitled, a box carries the program's name as every other box does.
+    if (!*caption && AfxGetApp() && AfxGetApp()->m_pszAppName)
+        caption = AfxGetApp()->m_pszAppName;
     const HWND owner = fw::ModalState::OwnerFor(hostMainWindow());
     fw::ModalState modal(owner);
     return hostBoxFunction(owner, text, caption, flags);

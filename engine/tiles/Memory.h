@@ -13,8 +13,8 @@ void* workAlloc(size_t size);   // pixel chunks and big work buffers
 void memFree(void* p) noexcept;
 
 // The pixel chunks of the tile pools: pages that go back to the system as
-// soon as they are freed (a heap would keep them for its next allocation,
-// so the memory of a closed document stayed with the program). Plain
+// soon as they are freed (a heap keeps them for its next allocation, which
+// would hold a closed document's memory in the program). Plain
 // malloc and free unless the host installs the system's page calls.
 struct PageAllocator {
     void* (*alloc)(size_t size);           // null on failure

@@ -125,7 +125,7 @@ void Pinsel::CmdCharPen::mouseDown(void* context, Pinsel* engine, const TmpPoint
         QVGlobal::error(kNoPictures);
         return;
     }
-    TmpPoint<float> p = engine->snapped(point);
+    TmpPoint<float> p = engine->snappedInTarget(point);
     if (preparePictures(engine, false))
         return;
     FBitmap* t = engine->target;
@@ -176,9 +176,7 @@ void Pinsel::CmdCharPen::mouseMove(void* context, Pinsel* engine, const TmpPoint
 {
     if (!engine)
         return;
-    TmpPoint<float> p = point;
-    if (engine->gridSnap)
-        engine->snapToGrid(p.x, p.y);
+    TmpPoint<float> p = engine->snappedInTarget(point);
     try {
         if (stroking) {
             const float dx = p.x - lastStampPoint.x, dy = p.y - lastStampPoint.y;

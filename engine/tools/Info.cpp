@@ -49,11 +49,9 @@ void Pinsel::addInfo(Info* info)
 
 void Pinsel::showPointInfo(const TmpPoint<float>& point, int kind)
 {
-    TmpPoint<float> p = point;
-    if (savedTarget && target) {
-        p.x += static_cast<float>(target->offset.x);
-        p.y += static_cast<float>(target->offset.y);
-    }
+    // Shown in the display's points, as the view reads the pointer.
+    const TmpPoint<float> shift = targetInDisplay();
+    const TmpPoint<float> p(point.x + shift.x, point.y + shift.y);
     if (kind == PinselInfo::KindPoint)
         addInfo(new InfoPoint(p));
     else if (kind == PinselInfo::KindPoint1)

@@ -201,6 +201,16 @@ void Pinsel::snapToGrid(float& x, float& y) const
     y = pinselSnapped(y, gridY);
 }
 
+TmpPoint<float> Pinsel::snappedInTarget(const TmpPoint<float>& p) const
+{
+    if (!gridSnap)
+        return p;
+    const TmpPoint<float> shift = targetInDisplay();
+    TmpPoint<float> q(p.x + shift.x, p.y + shift.y);
+    snapToGrid(q.x, q.y);
+    return TmpPoint<float>(q.x - shift.x, q.y - shift.y);
+}
+
 void Pinsel::clearOverlay(int list)
 {
     if (display)

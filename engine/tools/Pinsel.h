@@ -302,6 +302,9 @@ public:
         snapToGrid(q.x, q.y);
         return q;
     }
+    // A tool's point, in its target's coordinates, on the grid the view
+    // draws, which is the display node's.
+    TmpPoint<float> snappedInTarget(const TmpPoint<float>& p) const;
     void clearOverlay(int list);
     // Moves the shapes behind those in the display node's overlay list and
     // draws them; the given list is left empty.
@@ -328,6 +331,11 @@ public:
     // Moves feedback made in the target's coordinates into the display
     // node's.
     static void feedbackToDisplay(Pinsel* engine, Array<GStroke*>& shapes);
+    // The target's origin in the display node's coordinates (nothing without
+    // either): a display point less this is the target's point.
+    TmpPoint<float> targetInDisplay() const { return nodeInDisplay(target); }
+    // The same for any node of the document.
+    TmpPoint<float> nodeInDisplay(const FBitmap* node) const;
 
     // --- brush strokes along a polyline ---
     // Paints the polyline (closed by the low byte of its extra) with the
@@ -469,12 +477,17 @@ private:
 
     void pointerEntry(PointerEvent kind, void* context, const TmpPoint<float>& point, uint16_t pressure,
                       bool eraser, int hotSpot);
-    void dispatchPress(void* context, const TmpPoint<float>& p, uint16_t pressure, bool eraser, int hotSpot);
-    void dispatchMove(void* context, const TmpPoint<float>& p, uint16_t pressure, bool eraser, int hotSpot);
+    // p in the display's coordinates (the view's: Aids, the drafter), at
+    // the same point in the target's (the tool's).
+    void dispatchPress(void* context, const TmpPoint<float>& p, const TmpPoint<float>& at, uint16_t pressure,
+                       bool eraser, int hotSpot);
+    void dispatchMove(void* context, const TmpPoint<float>& p, const TmpPoint<float>& at, uint16_t pressure,
+                      bool eraser, int hotSpot);
     // A button event of the running Aid, or of the tool and the drafter.
     void routeButton(void (Evt::*event)(void*, Pinsel*, const TmpPoint<float>&, uint16_t, bool, int),
                      void (FStroke::Drafter::*drafted)(void*, const TmpPoint<float>&), void* context,
-                     const TmpPoint<float>& p, uint16_t pressure, bool eraser, int hotSpot);
+                     const TmpPoint<float>& p, const TmpPoint<float>& at, uint16_t pressure, bool eraser,
+                     int hotSpot);
     void dispatchKeyDown(void* context, int key, int flags);
     // An event of the running Aid, or else of the tool and then the drafter
     // while there is a target and a display.
@@ -484,7 +497,7 @@ private:
     // after it (or left open), an engine error recovered from.
     template <class Body>
     void eventEntry(bool closeLevels, Body body);
-    // Whether a float or the selection lies under the document point of p.
+    // Whether a float or the selection lies under the display point p.
     bool floatOrSelectionHit(const TmpPoint<float>& p);
     bool floatHitAt(const Point& docPoint);
     bool selectionHitAt(const Point& docPoint);

@@ -50,14 +50,15 @@ void Pinsel::leaveEntry()
 
 void Pinsel::routeButton(void (Evt::*event)(void*, Pinsel*, const TmpPoint<float>&, uint16_t, bool, int),
                          void (FStroke::Drafter::*drafted)(void*, const TmpPoint<float>&), void* context,
-                         const TmpPoint<float>& p, uint16_t pressure, bool eraser, int hotSpot)
+                         const TmpPoint<float>& p, const TmpPoint<float>& at, uint16_t pressure, bool eraser,
+                         int hotSpot)
 {
     // The running Aid takes the button alone; otherwise the tool and then
     // the path drafter see it.
     if (Aid* a = currentAid()) {
         (a->*event)(context, this, p, pressure, eraser, hotSpot);
     } else if (tool) {
-        (tool->*event)(context, this, p, pressure, eraser, hotSpot);
+        (tool->*event)(context, this, at, pressure, eraser, hotSpot);
         (drafter->*drafted)(context, p);
     }
 }
@@ -68,27 +69,32 @@ void Pinsel::pointerEntry(PointerEvent kind, void* context, const TmpPoint<float
     PinselEntryScope entry(*this);
     if (kind == PointerEvent::Move)
         cursorKinds[CursorHover] = 0;
+    // The view's points are its display node's; the tool takes them in its
+    // target's (a layer moved in its group, a float over it).
     TmpPoint<float> p;
     roundPoint(p, point);
-    enterFloat(&p, false);
+    enterFloat(nullptr, false);
     PinselEventClose close(*this, true);
     if (!target || !display)
         return;
+    const TmpPoint<float> shift = targetInDisplay();
+    const TmpPoint<float> at(p.x - shift.x, p.y - shift.y);
     try {
         switch (kind) {
-        case PointerEvent::Down: dispatchPress(context, p, pressure, eraser, hotSpot); break;
-        case PointerEvent::Move: dispatchMove(context, p, pressure, eraser, hotSpot); break;
+        case PointerEvent::Down: dispatchPress(context, p, at, pressure, eraser, hotSpot); break;
+        case PointerEvent::Move: dispatchMove(context, p, at, pressure, eraser, hotSpot); break;
         case PointerEvent::Up:
-            routeButton(&Evt::mouseUp, &FStroke::Drafter::leftUp, context, p, pressure, eraser, hotSpot);
+            routeButton(&Evt::mouseUp, &FStroke::Drafter::leftUp, context, p, at, pressure, eraser, hotSpot);
             break;
         case PointerEvent::Double:
-            routeButton(&Evt::doubleClick, &FStroke::Drafter::doubleClick, context, p, pressure, eraser, hotSpot);
+            routeButton(&Evt::doubleClick, &FStroke::Drafter::doubleClick, context, p, at, pressure, eraser,
+                        hotSpot);
             break;
         case PointerEvent::RightDown:
-            routeButton(&Evt::rightDown, &FStroke::Drafter::rightDown, context, p, pressure, eraser, hotSpot);
+            routeButton(&Evt::rightDown, &FStroke::Drafter::rightDown, context, p, at, pressure, eraser, hotSpot);
             break;
         case PointerEvent::RightUp:
-            routeButton(&Evt::rightUp, &FStroke::Drafter::rightUp, context, p, pressure, eraser, hotSpot);
+            routeButton(&Evt::rightUp, &FStroke::Drafter::rightUp, context, p, at, pressure, eraser, hotSpot);
             break;
         }
     } catch (const Err&) {
@@ -127,12 +133,22 @@ bool Pinsel::selectionHitAt(const Point& docPoint) { return selectionHit(root(),
 
 bool Pinsel::floatOrSelectionHit(const TmpPoint<float>& p)
 {
-    if (!target)
+    if (!display)
         return false;
     Point abs;
-    target->absoluteOffset(abs, false);
+    display->absoluteOffset(abs, false);
     const Point doc(static_cast<int>(p.x + static_cast<float>(abs.x)), static_cast<int>(p.y + static_cast<float>(abs.y)));
     return floatHitAt(doc) || selectionHitAt(doc);
+}
+
+TmpPoint<float> Pinsel::nodeInDisplay(const FBitmap* node) const
+{
+    Point t, d;
+    if (!node || !display)
+        return TmpPoint<float>(0.0f, 0.0f);
+    node->absoluteOffset(t, false);
+    display->absoluteOffset(d, false);
+    return TmpPoint<float>(static_cast<float>(t.x - d.x), static_cast<float>(t.y - d.y));
 }
 
 bool Pinsel::startBuiltAid(MoveAidKind kind, void* context, const TmpPoint<float>& at, float dx, float dy)
@@ -147,7 +163,8 @@ bool Pinsel::startBuiltAid(MoveAidKind kind, void* context, const TmpPoint<float
     return true;
 }
 
-void Pinsel::dispatchPress(void* context, const TmpPoint<float>& p, uint16_t pressure, bool eraser, int hotSpot)
+void Pinsel::dispatchPress(void* context, const TmpPoint<float>& p, const TmpPoint<float>& at, uint16_t pressure,
+                           bool eraser, int hotSpot)
 {
     if (Aid* a = currentAid()) {
         a->mouseDown(context, this, p, pressure, eraser, hotSpot);
@@ -166,12 +183,13 @@ void Pinsel::dispatchPress(void* context, const TmpPoint<float>& p, uint16_t pre
             return;
     }
     if (tool) {
-        tool->mouseDown(context, this, p, pressure, eraser, hotSpot);
+        tool->mouseDown(context, this, at, pressure, eraser, hotSpot);
         drafter->leftDown(context, p);
     }
 }
 
-void Pinsel::dispatchMove(void* context, const TmpPoint<float>& p, uint16_t pressure, bool eraser, int hotSpot)
+void Pinsel::dispatchMove(void* context, const TmpPoint<float>& p, const TmpPoint<float>& at, uint16_t pressure,
+                          bool eraser, int hotSpot)
 {
     if (Aid* a = currentAid()) {
         a->mouseMove(context, this, p, pressure, eraser, hotSpot);
@@ -180,10 +198,10 @@ void Pinsel::dispatchMove(void* context, const TmpPoint<float>& p, uint16_t pres
     if (!isBusy() && tool && tool->allowsFloatDrag(this) && canTransform() && floatOrSelectionHit(p))
         cursorKinds[CursorHover] = CursorDrag;
     if (tool) {
-        tool->mouseMove(context, this, p, pressure, eraser, hotSpot);
+        tool->mouseMove(context, this, at, pressure, eraser, hotSpot);
         drafter->pointerMove(context, p);
     } else {
-        updatePointerInfo(p);
+        updatePointerInfo(at);
     }
 }
 

@@ -8,7 +8,7 @@ void Pinsel::UI::mouseMove(void*, Pinsel* engine, const TmpPoint<float>& point, 
 {
     if (!engine)
         return;
-    TmpPoint<float> p = engine->snapped(point);
+    TmpPoint<float> p = engine->snappedInTarget(point);
     engine->updatePointerInfo(p);
 }
 

@@ -188,9 +188,9 @@ void Pinsel::FilterBuff::apply(Pinsel* engine, const Array<FBitmap*>& coverageLi
     const int rowsInRange = lastRow - firstRow + 1;
     // Engines whose rows are independent take several block rows a band on
     // several workers: fewer wake-ups and a shorter move-up per row, within
-    // a bounded buffer. (On one worker the taller buffer measured slower
-    // than the moves it saves: its rows leave the cache between their fill
-    // and their write-back.)
+    // a bounded buffer. (On one worker the taller buffer costs more than
+    // the moves it saves: its rows leave the cache between their fill and
+    // their write-back.)
     int group = 1;
     if (!wholeImage && edgeMode == 0 && rowsIndependent() && ParallelRows::workers() > 1) {
         const size_t rowBytes = static_cast<size_t>(wide) * 64 * 64 * sizeof(uint16_t) * (3 + 2 * static_cast<size_t>(channels));

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <commctrl.h>
 #include <shlobj.h>
 
 #include <algorithm>
@@ -58,6 +59,8 @@ public:
     {
         if (!idleLog)
             return CWinApp::OnIdle(count);
+        if (markWatch)
+            markSeen.push_back(::GetPropA(markWatch, fw::kQueueMarkProp) != nullptr);
         if (timerWnd) {
             idleLog->push_back(count);
             return count < 3;
@@ -74,6 +77,9 @@ public:
     }
     std::vector<LONG>* idleLog = nullptr;
     int rounds = 0;
+    // With markWatch, whether its mark was answered at each idle pass.
+    HWND markWatch = nullptr;
+    std::vector<bool> markSeen;
     // With timerWnd, idle passes stop at 3 and the loop ends at the third
     // timer message to timerWnd.
     HWND timerWnd = nullptr;
@@ -747,10 +753,10 @@ TEST_F(AppTest, IdlePutsAToolWindowTheMainWindowCoversBackOnTop)
 }
 
 // A timer on a window that is not ours (a tip's check of the pointer) does
-// not restart the idle passes; one on a window of ours does, and so does a
-// timer with a callback of its own, whatever window it was set on: the
-// callback is code that may change what the passes update.
-TEST_F(AppTest, ATimerRestartsIdleOnAWindowOfOursOrWithItsOwnCallback)
+// not restart the idle passes; one on a window of ours does. The program
+// sets no timer with a callback: one is a library's, whatever window it was
+// set on, and redraws only its control.
+TEST_F(AppTest, ATimerRestartsIdleOnAWindowOfOursWithoutACallback)
 {
     HWND foreign = ::CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
     ASSERT_TRUE(foreign);
@@ -763,9 +769,10 @@ TEST_F(AppTest, ATimerRestartsIdleOnAWindowOfOursOrWithItsOwnCallback)
         bool restarts;
     };
     const Case cases[] = {
-        {WM_TIMER, foreign, nullptr, false},  {WM_TIMER, foreign, callback, true},
-        {WM_TIMER, s_main->m_hWnd, nullptr, true}, {WM_TIMER, nullptr, callback, true},
-        {WM_KEYDOWN, foreign, nullptr, true}, {WM_PAINT, s_main->m_hWnd, nullptr, false},
+        {WM_TIMER, foreign, nullptr, false},  {WM_TIMER, foreign, callback, false},
+        {WM_TIMER, s_main->m_hWnd, nullptr, true}, {WM_TIMER, s_main->m_hWnd, callback, false},
+        {WM_TIMER, nullptr, callback, false}, {WM_KEYDOWN, foreign, nullptr, true},
+        {WM_PAINT, s_main->m_hWnd, nullptr, false},
     };
     for (const Case& c : cases) {
         MSG m{};
@@ -776,6 +783,39 @@ TEST_F(AppTest, ATimerRestartsIdleOnAWindowOfOursOrWithItsOwnCallback)
             << std::hex << c.message << (c.to == foreign ? " foreign" : " ours") << " callback " << (c.callback != nullptr);
     }
     ::DestroyWindow(foreign);
+}
+
+// A tab strip of ours that tracks the pointer over its tabs checks it ten
+// times a second while it rests on a tab: those timer messages leave the
+// program idle.
+TEST_F(AppTest, ATabStripsPointerCheckLeavesTheProgramIdle)
+{
+    CWnd strip;
+    ASSERT_TRUE(strip.CreateEx(0, WC_TABCONTROLA, "", WS_CHILD | WS_VISIBLE | TCS_HOTTRACK, CRect(0, 0, 200, 40),
+                               s_main, 0x7A1));
+    ASSERT_NE(CWnd::FromHandlePermanent(strip.m_hWnd), nullptr);
+    TCITEMA item{};
+    item.mask = TCIF_TEXT;
+    item.pszText = const_cast<char*>("a");
+    ::SendMessageA(strip.m_hWnd, TCM_INSERTITEMA, 0, LPARAM(&item));
+    item.pszText = const_cast<char*>("b");
+    ::SendMessageA(strip.m_hWnd, TCM_INSERTITEMA, 1, LPARAM(&item));
+    RECT tab{};
+    ASSERT_TRUE(::SendMessageA(strip.m_hWnd, TCM_GETITEMRECT, 1, LPARAM(&tab)));
+    const POINT at{(tab.left + tab.right) / 2, (tab.top + tab.bottom) / 2};
+    ::SendMessageA(strip.m_hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(at.x, at.y));
+    MSG msg{};
+    bool got = false;
+    const DWORD start = ::GetTickCount();
+    while (!got && ::GetTickCount() - start < 2000) {
+        got = ::PeekMessageA(&msg, strip.m_hWnd, WM_TIMER, WM_TIMER, PM_REMOVE) != FALSE;
+        if (!got)
+            ::Sleep(10);
+    }
+    ASSERT_TRUE(got) << "the tab strip set no timer to follow the pointer";
+    EXPECT_NE(msg.lParam, 0) << "its timer runs a callback of the library's";
+    EXPECT_FALSE(theApp.RestartsIdle(msg));
+    strip.DestroyWindow();
 }
 
 TEST_F(AppTest, IdleUpdatesPanesAndDialogBar)
@@ -1176,6 +1216,57 @@ TEST_F(AppTest, RunCallsIdleUntilItDeclines)
     theApp.Run();
     theApp.idleLog = nullptr;
     EXPECT_EQ(log, (std::vector<LONG>{0, 1, 2, 3, 0, 1, 2, 3}));
+}
+
+// A mark posted to the main window is answered (its number in the window's
+// property) by the outermost loop once its queue is empty and its idle
+// passes are done; a nested loop that dispatches it (a dialog's, a menu's,
+// a command's wait) leaves the answer to the outermost loop, after the
+// nested loop has ended.
+TEST_F(AppTest, AQueueMarkIsAnsweredByTheOutermostLoopOnceItsQueueIsEmpty)
+{
+    const HWND main = s_main->m_hWnd;
+    for (const bool nested : {false, true}) {
+        Pump();
+        ::RemovePropA(main, fw::kQueueMarkProp);
+        const WPARAM number = nested ? 61 : 60;
+        ASSERT_TRUE(::PostMessageA(main, fw::WM_QUEUEMARK, number, 0));
+        if (nested) {
+            // As a dialog's loop would: the mark is dispatched, not answered.
+            MSG msg;
+            while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+                ::TranslateMessage(&msg);
+                ::DispatchMessageA(&msg);
+            }
+            EXPECT_EQ(::GetPropA(main, fw::kQueueMarkProp), nullptr) << "answered inside a nested loop";
+            EXPECT_TRUE(fw::QueueMarkPending());
+        }
+        // Idle passes stop at 3; the loop ends at the third tick of a timer.
+        std::vector<LONG> log;
+        theApp.idleLog = &log;
+        theApp.timerWnd = main;
+        theApp.timers = 0;
+        theApp.markWatch = main;
+        theApp.markSeen.clear();
+        ::SetTimer(main, 78, 100, nullptr);
+        theApp.Run();
+        ::KillTimer(main, 78);
+        theApp.idleLog = nullptr;
+        theApp.timerWnd = nullptr;
+        theApp.markWatch = nullptr;
+        EXPECT_EQ(::GetPropA(main, fw::kQueueMarkProp), reinterpret_cast<HANDLE>(number)) << "nested " << nested;
+        EXPECT_FALSE(fw::QueueMarkPending());
+        // Not answered during the first round of idle passes; answered at the
+        // end of a round (never within one), and so from then on.
+        const auto& seen = theApp.markSeen;
+        ASSERT_GE(seen.size(), 8u) << "nested " << nested;
+        const auto first = std::find(seen.begin(), seen.end(), true);
+        ASSERT_NE(first, seen.end()) << "nested " << nested;
+        EXPECT_GE(first - seen.begin(), 4) << "nested " << nested;
+        EXPECT_EQ((first - seen.begin()) % 4, 0) << "nested " << nested;
+        EXPECT_TRUE(std::all_of(first, seen.end(), [](bool b) { return b; })) << "nested " << nested;
+    }
+    ::RemovePropA(main, fw::kQueueMarkProp);
 }
 
 // A control's own timer (a tip's check of the pointer, ten a second) wakes

@@ -297,8 +297,8 @@ TEST_F(DialogTest, F1AsksForTheDialogsHelp)
 
 TEST_F(DialogTest, ModalDialogOpensCentredOnItsOwner)
 {
-    // The monitor's own work area, which placement uses: under Wine the
-    // system-wide figure can lag behind a display of another size.
+    // The monitor's own work area, which placement uses: the system-wide
+    // figure can lag behind a display whose size has changed.
     MONITORINFO mi{};
     mi.cbSize = sizeof mi;
     ASSERT_TRUE(::GetMonitorInfoA(::MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY), &mi));
@@ -531,6 +531,48 @@ TEST_F(DialogTest, FloatsShowSixSignificantDigits)
     }
 }
 
+// A mark posted to a modal dialog is answered by the dialog's loop once its
+// queue is empty; one posted to its owner waits for the outermost loop.
+HWND g_markOwner = nullptr;
+bool g_ownerAnsweredInside = false;
+bool g_dialogAnswered = false;
+
+TEST_F(DialogTest, AQueueMarkIsAnsweredByTheDialogsLoopForTheDialogAlone)
+{
+    RulesDlg dlg(&owner);
+    g_markOwner = owner.m_hWnd;
+    g_ownerAnsweredInside = false;
+    g_dialogAnswered = false;
+    ::RemovePropA(owner.m_hWnd, fw::kQueueMarkProp);
+    fw::test::OnNextDialog([&](CDialog* d) {
+        ::RemovePropA(d->m_hWnd, fw::kQueueMarkProp);
+        ::PostMessageA(owner.m_hWnd, fw::WM_QUEUEMARK, 71, 0);
+        ::PostMessageA(d->m_hWnd, fw::WM_QUEUEMARK, 70, 0);
+        ::SetTimer(d->m_hWnd, 5, 10, [](HWND h, UINT, UINT_PTR, DWORD) {
+            if (::GetPropA(h, fw::kQueueMarkProp) != reinterpret_cast<HANDLE>(70))
+                return;
+            ::KillTimer(h, 5);
+            g_dialogAnswered = true;
+            g_ownerAnsweredInside = ::GetPropA(g_markOwner, fw::kQueueMarkProp) != nullptr;
+            ::PostMessageA(h, WM_COMMAND, IDCANCEL, 0);
+        });
+        // Not answered at all: the dialog ends anyway.
+        ::SetTimer(d->m_hWnd, 6, 5000, [](HWND h, UINT, UINT_PTR, DWORD) {
+            ::KillTimer(h, 6);
+            ::PostMessageA(h, WM_COMMAND, IDCANCEL, 0);
+        });
+    });
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_TRUE(g_dialogAnswered);
+    EXPECT_FALSE(g_ownerAnsweredInside);
+    // The owner's mark waits for the outermost loop, which answers it.
+    EXPECT_TRUE(fw::QueueMarkPending());
+    fw::AnswerQueueMark();
+    EXPECT_EQ(::GetPropA(owner.m_hWnd, fw::kQueueMarkProp), reinterpret_cast<HANDLE>(71));
+    EXPECT_FALSE(fw::QueueMarkPending());
+    ::RemovePropA(owner.m_hWnd, fw::kQueueMarkProp);
+}
+
 TEST_F(DialogTest, MaxCharsLimitsTheEdit)
 {
     RulesDlg dlg(&owner);
@@ -693,6 +735,92 @@ TEST_F(DialogTest, AnIdleLoopOverADialogIsHeardUnderIt)
         EXPECT_TRUE(heard) << "the window under the dialog did not hear the loop over it";
         frame.DestroyWindow();
     }
+}
+
+// A window of another thread is never sent the idle message of a loop
+// over it: the send would wait for that thread's loop. Its own thread
+// pumps here, so that a send arrives and is counted rather than waiting.
+TEST_F(DialogTest, AnotherThreadsWindowUnderADialogIsNotToldItsLoopIsIdle)
+{
+    struct Foreign {
+        HWND window = nullptr;
+        DWORD thread = 0;
+        LONG idles = 0;
+        HANDLE ready = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    } foreign;
+    static Foreign* counted;
+    counted = &foreign;
+    CWinThread* worker = AfxBeginThread([](LPVOID p) -> UINT {
+        auto* f = static_cast<Foreign*>(p);
+        WNDCLASSA wc{};
+        wc.lpfnWndProc = [](HWND h, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
+            if (m == WM_ENTERIDLE)
+                ::InterlockedIncrement(&counted->idles);
+            return ::DefWindowProcA(h, m, wp, lp);
+        };
+        wc.hInstance = ::GetModuleHandleA(nullptr);
+        wc.lpszClassName = "ForeignIdleOwner";
+        ::RegisterClassA(&wc);
+        f->window = ::CreateWindowExA(0, "ForeignIdleOwner", "foreign owner", WS_OVERLAPPEDWINDOW, 0, 0, 300, 200,
+                                      nullptr, nullptr, wc.hInstance, nullptr);
+        f->thread = ::GetCurrentThreadId();
+        ::SetEvent(f->ready);
+        MSG m;
+        while (::GetMessageA(&m, nullptr, 0, 0) > 0) {
+            ::TranslateMessage(&m);
+            ::DispatchMessageA(&m);
+        }
+        ::DestroyWindow(f->window);
+        return 0;
+    }, &foreign);
+    ASSERT_NE(worker, nullptr);
+    ASSERT_EQ(::WaitForSingleObject(foreign.ready, 10000), WAIT_OBJECT_0);
+    ASSERT_NE(foreign.window, nullptr);
+    CWnd* owner = CWnd::FromHandle(foreign.window);
+
+    struct Case {
+        const char* what;
+        bool nested;
+    };
+    for (const Case c : {Case{"a dialog over the window", false}, Case{"a dialog over a dialog over it", true}}) {
+        SCOPED_TRACE(c.what);
+        foreign.idles = 0;
+        // The front dialog ends from a timer of this thread after its loop
+        // has had time to run idle many times.
+        static std::function<void()> tick;
+        int ticks = 0;
+        CDialog* front = nullptr;
+        tick = [&] {
+            if (front && ++ticks == 10)
+                front->EndDialog(IDCANCEL);
+        };
+        const UINT_PTR timer = ::SetTimer(nullptr, 0, 50, [](HWND, UINT, UINT_PTR, DWORD) {
+            if (tick)
+                tick();
+        });
+        ValuesDlg outer(owner);
+        if (c.nested)
+            outer.steps = {
+                [&](ValuesDlg* d) {
+                    ValuesDlg inner(d);
+                    front = &inner;
+                    inner.DoModal();
+                    front = nullptr;
+                },
+                [](ValuesDlg* d) { d->EndDialog(IDCANCEL); },
+            };
+        else
+            fw::test::OnNextDialog([&](CDialog* d) { front = d; });
+        EXPECT_EQ(outer.DoModal(), IDCANCEL);
+        ::KillTimer(nullptr, timer);
+        tick = nullptr;
+        EXPECT_GE(ticks, 10) << "the dialog was not ended by the timer";
+        EXPECT_EQ(foreign.idles, 0) << "another thread's window was sent the idle message";
+    }
+    ::PostThreadMessageA(foreign.thread, WM_QUIT, 0, 0);
+    EXPECT_EQ(::WaitForSingleObject(worker->m_hThread, 10000), WAIT_OBJECT_0);
+    delete worker;
+    ::CloseHandle(foreign.ready);
 }
 
 TEST_F(DialogTest, EmptyOnOKIgnoresEnter)

@@ -966,6 +966,51 @@ TEST(CWnd, AnOwnedWindowUnderItsOwnerIsFound)
     owner.DestroyWindow();
 }
 
+// A box of the system's over the owner (no framework window: its focus
+// change reaches the framework through its owner) keeps the owner's panels
+// above the owner while it is up, and stays in front of them. The raise is
+// the one such a display makes when a window inside the owner takes the
+// focus just before the box comes (a document activated for its question).
+TEST(CWnd, ABoxOverTheOwnerKeepsItsPanelsAboveTheOwner)
+{
+    TestWnd owner;
+    ASSERT_TRUE(CreateTop(owner));
+    owner.ShowWindow(SW_SHOW);
+    StackLog log;
+    StackWnd panel(log);
+    ASSERT_NO_FATAL_FAILURE(ShowPanelOver(owner, panel));
+    HWND box = ::CreateWindowExA(0, "STATIC", "box", WS_POPUP | WS_CAPTION, 60, 60, 100, 60, owner.m_hWnd, nullptr,
+                                 nullptr, nullptr);
+    ASSERT_TRUE(box);
+    ::SetWindowPos(box, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    auto raiseOwner = [&] {
+        ::SetWindowLongPtrA(panel.m_hWnd, GWLP_HWNDPARENT, 0);
+        ::SetWindowPos(owner.m_hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        ::SetWindowLongPtrA(panel.m_hWnd, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(owner.m_hWnd));
+        ASSERT_TRUE(Above(owner.m_hWnd, panel.m_hWnd));
+    };
+    // The box's activation.
+    ASSERT_NO_FATAL_FAILURE(raiseOwner());
+    log.moved.clear();
+    ::SetForegroundWindow(box);
+    Pump();
+    ASSERT_EQ(::GetForegroundWindow(), box);
+    EXPECT_TRUE(log.Moved(panel.m_hWnd)) << "activation";
+    EXPECT_TRUE(Above(panel.m_hWnd, owner.m_hWnd)) << "activation";
+    EXPECT_TRUE(Above(box, panel.m_hWnd)) << "activation";
+    // A restack asked for while the box has the foreground.
+    ASSERT_NO_FATAL_FAILURE(raiseOwner());
+    log.moved.clear();
+    fw::KeepOwnedAbove(owner.m_hWnd);
+    EXPECT_TRUE(log.Moved(panel.m_hWnd)) << "while up";
+    EXPECT_TRUE(Above(panel.m_hWnd, owner.m_hWnd)) << "while up";
+    EXPECT_TRUE(Above(box, panel.m_hWnd)) << "while up";
+    EXPECT_EQ(::GetForegroundWindow(), box);
+    ::DestroyWindow(box);
+    panel.DestroyWindow();
+    owner.DestroyWindow();
+}
+
 TEST(CWnd, OwnedWindowsKeepTheirOrderAndOthersStay)
 {
     TestWnd owner;

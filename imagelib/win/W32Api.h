@@ -31,8 +31,8 @@ TARVLIB_API HGLOBAL W32LoadResource(HMODULE module, HRSRC res);
 TARVLIB_API HGLOBAL W32FindLoadResource(HMODULE module, const char* name, const char* type);
 TARVLIB_API void* W32LockResource(HGLOBAL h);
 // A dialog template of the module by name. Where the system's search
-// misses a name (Wine orders names differently from the linker), the
-// module's resource directory is walked.
+// misses a name (a search that expects another order of names than the
+// linker's), the module's resource directory is walked.
 TARVLIB_API const DLGTEMPLATE* W32FindDialogTemplate(HMODULE module, const char* name);
 
 // Dispatches at most n - 1 waiting messages with wnd disabled meanwhile;

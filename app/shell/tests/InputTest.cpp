@@ -148,6 +148,82 @@ TEST_F(Input, APressMovesAndAReleaseAreOneStrokeWithOneUndoRecord)
     EXPECT_TRUE(IsDark(150, 120));
 }
 
+// A layer smaller than the document and moved in its group, as a file
+// keeps it (640 x 480 at (100,60) here): each tool lands under the pointer,
+// in the layer at the pointer's place less the layer's. A frame in the
+// layer (document (240,130)-(320,190)) bounds the bucket and the wand; the
+// same tool given the layer's own points would work 100 right and 60 down,
+// outside the frame.
+TEST_F(Input, EveryToolOnAMovedLayerLandsUnderThePointer)
+{
+    constexpr int kLeft = 100, kTop = 60;
+    struct Row {
+        const char* name;
+        int tool;
+        QV::Point from, to;   // a drag, or a click where equal
+        QV::Point inked[2];   // document points the tool darkens (or selects)
+        bool selects;
+    } rows[] = {
+        {"brush", CTarvCmdPanel::ToolBrush, {250, 150}, {330, 150}, {{250, 150}, {330, 150}}, false},
+        {"line", CTarvCmdPanel::ToolLine, {250, 150}, {330, 150}, {{260, 150}, {320, 150}}, false},
+        {"filled rectangle", CTarvCmdPanel::ToolFillRect, {250, 140}, {310, 180}, {{255, 145}, {305, 175}}, false},
+        {"bucket", CTarvCmdPanel::ToolBucket, {280, 160}, {280, 160}, {{250, 140}, {310, 180}}, false},
+        {"magic wand", CTarvCmdPanel::ToolMagicWand, {280, 160}, {280, 160}, {{250, 140}, {310, 180}}, true},
+        {"selection rectangle", CTarvCmdPanel::ToolSelectRect, {250, 140}, {310, 180}, {{255, 145}, {305, 175}},
+         true},
+    };
+    QV::FBitmap* layer = nullptr;
+    auto darkAt = [&](QV::Point p) {
+        QV::ChannelValues v;
+        layer->valuesAt(QV::Point(p.x - kLeft, p.y - kTop), v);
+        return *v.at(0) < 0x1000;
+    };
+    auto selectedAt = [&](QV::Point p) {
+        QV::FBitmap* sel = Image().root->channelCount() > 0 ? Image().root->channel(0) : nullptr;
+        return sel && sel->valueAt(p) > 0x8000;
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        view = OpenView();
+        ASSERT_NE(view, nullptr);
+        layer = (*Image().layerGroup())[0];
+        layer->setOffset(QV::Point(kLeft, kTop));
+        layer->invalidateAll(true);
+        const QV::ChannelValues black(QV::Color16{0, 0, 0, 0xFFFF});
+        for (int x = 240; x <= 320; ++x)
+            for (int y : {130, 190}) {
+                layer->setValuesAt(QV::Point(x - kLeft, y - kTop), black, false);
+            }
+        for (int y = 130; y <= 190; ++y)
+            for (int x : {240, 320})
+                layer->setValuesAt(QV::Point(x - kLeft, y - kTop), black, false);
+        Image().SelectTarget(-1, -1);
+        ASSERT_EQ(main->engine.target, layer);
+        main->cmdPanel.SelectTool(r.tool, true);
+        ASSERT_EQ(main->cmdPanel.CurrentTool(), r.tool);
+        Stroke(r.from, r.to);
+        for (const QV::Point& p : r.inked)
+            EXPECT_TRUE(r.selects ? selectedAt(p) : darkAt(p)) << "nothing at " << p.x << "," << p.y;
+        // Where the layer's own points would have put it, and outside the frame.
+        const QV::Point shifted(r.from.x + kLeft, r.from.y + kTop), outside(200, 300);
+        for (const QV::Point& p : {shifted, outside})
+            EXPECT_FALSE(r.selects ? selectedAt(p) : darkAt(p)) << "reached " << p.x << "," << p.y;
+        // The screen shows it under the pointer too (the wand draws no ink).
+        if (!r.selects) {
+            pump(50);
+            HDC dc = ::GetDC(view->GetSafeHwnd());
+            const CPoint at = ClientOf(r.inked[0].x, r.inked[0].y);
+            const COLORREF shown = ::GetPixel(dc, at.x, at.y);
+            ::ReleaseDC(view->GetSafeHwnd(), dc);
+            EXPECT_LT(GetRValue(shown) + GetGValue(shown) + GetBValue(shown), 3 * 0x40) << std::hex << shown;
+        }
+        main->cmdPanel.SelectTool(CTarvCmdPanel::ToolBrush, true);
+        view->GetDocument()->SetModifiedFlag(FALSE);
+        view->GetParentFrame()->SendMessage(WM_CLOSE);
+        pump(50);
+    }
+}
+
 TEST_F(Input, StrokesFollowTheZoomAndTheScrollPosition)
 {
     view->SetZoom(2.0);

@@ -196,6 +196,25 @@ TEST_F(Rulers, UpdateHandsEachRulerItsFiveValues)
     }
 }
 
+// The settings dialog's OK applies its values and then the display change:
+// a new unit reaches the shown rulers at once, not at the view's next zoom,
+// scroll or size.
+TEST_F(Rulers, ANewUnitFromTheSettingsReachesTheShownRulersAtOnce)
+{
+    CTarvView* v = Open(400, 300, 300);
+    ASSERT_NE(v, nullptr);
+    Toggle(v);
+    ASSERT_EQ(Top(v).Scale().unit, 0);
+    for (int unit : {1, 0}) {
+        app->settings.unit = unit;
+        app->ApplyDisplayChange(true, app->settings.monitorCorrect);
+        EXPECT_EQ(Top(v).Scale().unit, unit);
+        EXPECT_EQ(Left(v).Scale().unit, unit);
+    }
+    ::SendMessageA(main->GetSafeHwnd(), WM_COMMAND, ID_FILE_CLOSE_ALL, 0);
+    pump();
+}
+
 TEST_F(Rulers, HiddenRulersAreNotTold)
 {
     CTarvView* v = Open(4000, 3000);
@@ -245,32 +264,6 @@ TEST_F(Rulers, ScrollingAndZoomingRepaintOnlyOnChange)
     EXPECT_TRUE(::GetUpdateRect(left, nullptr, FALSE));
 }
 
-// The client area of a window as 0x00RRGGBB rows.
-std::vector<uint32_t> readBack(HWND w, int& width, int& height)
-{
-    RECT r;
-    ::GetClientRect(w, &r);
-    width = r.right;
-    height = r.bottom;
-    BITMAPINFO bi = shell_test::topDownInfo(width, height, 32);
-    void* bits = nullptr;
-    HDC screen = ::GetDC(w);
-    HBITMAP dib = ::CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HDC mem = ::CreateCompatibleDC(screen);
-    HGDIOBJ old = ::SelectObject(mem, dib);
-    ::BitBlt(mem, 0, 0, width, height, screen, 0, 0, SRCCOPY);
-    ::GdiFlush();
-    std::vector<uint32_t> out(static_cast<const uint32_t*>(bits),
-                              static_cast<const uint32_t*>(bits) + size_t(width) * size_t(height));
-    ::SelectObject(mem, old);
-    ::DeleteDC(mem);
-    ::DeleteObject(dib);
-    ::ReleaseDC(w, screen);
-    for (uint32_t& p : out)
-        p &= 0xFFFFFF;
-    return out;
-}
-
 // Along the ruler (a) and across it from the edge towards the image (b).
 struct RulerPixels {
     std::vector<uint32_t> px;
@@ -297,7 +290,7 @@ void expectPaintedLayout(CmeterBase& ruler, bool vertical, const std::string& wh
     rp.vertical = vertical;
     const COLORREF face = ::GetSysColor(COLOR_SCROLLBAR);
     rp.background = (uint32_t(GetRValue(face)) << 16) | (uint32_t(GetGValue(face)) << 8) | GetBValue(face);
-    rp.px = readBack(ruler.GetSafeHwnd(), rp.width, rp.height);
+    rp.px = shell_test::clientPixels(ruler.GetSafeHwnd(), rp.width, rp.height);
     const int len = rp.length(), thick = rp.thickness();
     ASSERT_GT(len, 100) << what;
     ASSERT_GT(thick, 8) << what;
@@ -372,7 +365,7 @@ TEST_F(Rulers, TheGridCoversTheWholeWindowWhenSwitchedOn)
         // The main frame's repaint timer draws, as in the running program.
         fw::test::Pump(nullptr, 3000);
         int width = 0, height = 0;
-        const std::vector<uint32_t> px = readBack(v->GetSafeHwnd(), width, height);
+        const std::vector<uint32_t> px = shell_test::clientPixels(v->GetSafeHwnd(), width, height);
         const QV::Point origin = v->ImageToClient(QV::Point(0, 0));
         const QV::Point end = v->ImageToClient(QV::Point(1200, 900));
         const int step = int(16 * zoom);

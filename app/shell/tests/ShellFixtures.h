@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "app/shell/testing/ProgramStart.h"
 
@@ -49,6 +50,32 @@ inline BITMAPINFO topDownInfo(int w, int h, int bitCount)
     bi.bmiHeader.biPlanes = 1;
     bi.bmiHeader.biBitCount = WORD(bitCount);
     return bi;
+}
+
+// The client area of a window as 0x00RRGGBB rows.
+inline std::vector<uint32_t> clientPixels(HWND w, int& width, int& height)
+{
+    RECT r;
+    ::GetClientRect(w, &r);
+    width = r.right;
+    height = r.bottom;
+    BITMAPINFO bi = topDownInfo(width, height, 32);
+    void* bits = nullptr;
+    HDC screen = ::GetDC(w);
+    HBITMAP dib = ::CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HDC mem = ::CreateCompatibleDC(screen);
+    HGDIOBJ old = ::SelectObject(mem, dib);
+    ::BitBlt(mem, 0, 0, width, height, screen, 0, 0, SRCCOPY);
+    ::GdiFlush();
+    std::vector<uint32_t> out(static_cast<const uint32_t*>(bits),
+                              static_cast<const uint32_t*>(bits) + size_t(width) * size_t(height));
+    ::SelectObject(mem, old);
+    ::DeleteDC(mem);
+    ::DeleteObject(dib);
+    ::ReleaseDC(w, screen);
+    for (uint32_t& p : out)
+        p &= 0xFFFFFF;
+    return out;
 }
 
 // Puts a 24-bit image on the clipboard as another program would: a

@@ -18,6 +18,7 @@
 #include "engine/tiles/ChannelValues.h"
 #include "engine/tools/aids/AidEdit.h"
 #include "engine/tools/aids/AidModifySingle.h"
+#include "engine/tools/aids/AidMove.h"
 #include "engine/tools/aids/AidRotate.h"
 #include "engine/tools/aids/AidTransform.h"
 #include "engine/tools/aids/AidSelection.h"
@@ -225,37 +226,113 @@ TEST_F(ViewMenus, CommandsMatchTheirAidsAsOneUndoStepThatUndoesAndRedoes)
 }
 
 // An undo or a redo leaves the picture on the screen until the repaint
-// timer draws the changed tiles over it: the window's own paint draws the
-// frame white first, which a large picture showed for seconds. A step that
-// changes the size lays the window out and paints it anew.
+// timer draws the changed tiles over it: no part of the window waits for
+// its own paint (which draws the picture's frame white first), and every
+// pixel the screen shows meanwhile is the picture before or after the step.
+// A step that changes the size lays the window out and paints it anew.
 TEST_F(ViewMenus, UndoAndRedoRedrawOverThePictureOnTheScreen)
 {
     const HWND w = view->GetSafeHwnd();
-    auto drawn = [&] {
-        for (int i = 0; i < 100 && view->ViewCache()->hasDrawingToDo(); ++i)
-            pump(20);
-        return !view->ViewCache()->hasDrawingToDo();
+    // The outline's ants would change the screen between two looks.
+    if (view->showSelectionBorder)
+        Choose(ID_VIEW_SELECTION_BORDER);
+    ASSERT_FALSE(view->showSelectionBorder);
+    // The program's loop until the repaint timer has drawn every marked tile.
+    auto drawn = [&] { return RunProgramLoop(20000, [this](bool) { return !view->ViewCache()->hasDrawingToDo(); }); };
+    auto screen = [&] {
+        int width = 0, height = 0;
+        return shell_test::clientPixels(w, width, height);
     };
+    // The screen once everything is drawn and painted.
     auto settled = [&] {
         EXPECT_TRUE(drawn());
-        ::ValidateRect(w, nullptr);
+        ::UpdateWindow(w);
+        EXPECT_TRUE(drawn());
+        return screen();
     };
-    SelectRect(30, 20, 90, 70);
-    const int records = Records();
-    Choose(ID_EDIT_CLEAR_VIEW);
-    ASSERT_EQ(Records(), records + 1);
+    // The fixture's picture on the screen.
+    Layer()->invalidateAll(true);
     settled();
-    for (int round = 0; round < 2; ++round) {
-        ASSERT_EQ(round == 0 ? view->DoUndo() : view->DoRedo(), 1);
-        EXPECT_FALSE(::GetUpdateRect(w, nullptr, FALSE)) << round;
-        EXPECT_TRUE(view->ViewCache()->hasDrawingToDo()) << round;
-        EXPECT_TRUE(drawn()) << round;
-        ::ValidateRect(w, nullptr);
+    CTarvCmdPanel* panel = getCmdPanel();
+    ASSERT_NE(panel, nullptr);
+    auto layerStep = [panel](int step) { EXPECT_EQ(panel->bookBox.layerPage.RunStep(step), 1) << step; };
+    struct Row {
+        const char* what;
+        std::function<void()> setUp;
+        std::function<void()> step;
+    };
+    const Row rows[] = {
+        {"a selection cleared", [&] { SelectRect(30, 20, 90, 70); }, [&] { Choose(ID_EDIT_CLEAR_VIEW); }},
+        {"a layer added", [] {}, [&] { layerStep(1115); }},
+        {"a layer removed",
+         [&] {
+             // A copy of the layer in other colours under it; the layer
+             // over it is removed.
+             QV::FBitmap* group = (*Root())[0];
+             QV::FBitmap* original = (*group)[0];
+             layerStep(1115);
+             ASSERT_EQ(group->count(), 2);
+             const int kept = (*group)[0] == original ? 1 : 0;
+             QV::FBitmap* copy = (*group)[kept];
+             for (int y = 0; y < copy->height; ++y)
+                 for (int x = 0; x < copy->width; ++x)
+                     copy->setValuesAt(QV::Point(x, y),
+                                       QV::ChannelValues(QV::Color16{uint16_t(y * 200), 0x4000, uint16_t(x * 150), 0xFFFF}),
+                                       false);
+             copy->invalidateAll(true);
+             panel->bookBox.layerPage.list.ChangeSelection(1 - kept);
+             ASSERT_EQ(Image().activeLayerNode(), original);
+         },
+         [&] { layerStep(1114); }},
+        {"a depth change", [] {}, [&] { EXPECT_EQ(view->GetDocument()->ConvertTo48Bit(), CTarvDoc::Done); }},
+        {"a float moved",
+         [&] {
+             SelectRect(30, 20, 90, 70);
+             Choose(ID_SELECT_TO_FLOAT);
+             ASSERT_EQ(Root()->activeNodes.count(), 1);
+         },
+         [&] { Engine().startAid(new QV::Pinsel::AidMove(&Image(), 40, 25)); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const int start = Records();
+        row.setUp();
+        const std::vector<uint32_t> before = settled();
+        const int records = Records();
+        row.step();
+        ASSERT_EQ(Records(), records + 1);
+        const std::vector<uint32_t> after = settled();
+        for (int round = 0; round < 2; ++round) {
+            const char* which = round == 0 ? "undo" : "redo";
+            ASSERT_EQ(round == 0 ? view->DoUndo() : view->DoRedo(), 1) << which;
+            EXPECT_FALSE(::GetUpdateRect(w, nullptr, FALSE)) << which;
+            // Any paint the step left waiting runs now.
+            ::UpdateWindow(w);
+            const std::vector<uint32_t> shown = screen();
+            ASSERT_EQ(shown.size(), before.size());
+            size_t neither = 0, first = 0;
+            for (size_t i = 0; i < shown.size(); ++i)
+                if (shown[i] != before[i] && shown[i] != after[i] && neither++ == 0)
+                    first = i;
+            EXPECT_EQ(neither, 0u) << which << ": pixels neither picture, first at " << first << " showing " << std::hex
+                                  << shown[first];
+            EXPECT_TRUE(drawn()) << which;
+            const std::vector<uint32_t> now = screen();
+            size_t off = 0;
+            for (size_t i = 0; i < now.size(); ++i)
+                off += now[i] != (round == 0 ? before[i] : after[i]);
+            EXPECT_EQ(off, 0u) << which << ": pixels not the picture once drawn";
+        }
+        UndoTo(start);
+        ASSERT_EQ(Records(), start);
+        Engine().startAid(new QV::Pinsel::AidSelectionOff(&Image(), 0));
+        settled();
     }
     const int width = Root()->width;
     view->GetDocument()->ResizeCanvas(0, 0, width + 10, Root()->height);
     ASSERT_EQ(Root()->width, width + 10);
     settled();
+    ::ValidateRect(w, nullptr);
     ASSERT_EQ(view->DoUndo(), 1);
     ASSERT_EQ(Root()->width, width);
     EXPECT_TRUE(::GetUpdateRect(w, nullptr, FALSE));
@@ -852,6 +929,8 @@ TEST_F(ViewMenus, CutOffersTheImageAndClearsItAsOneUndoStep)
     expectLayerPixels(Layer(), dib, QV::Point(sel.left, sel.top), "cut");
 }
 
+// On a layer in place and on one moved in the view: the float is placed in
+// its layer, its place on the screen is the view's centre.
 TEST_F(ViewMenus, PastedDibFloatsAtTheImagePointUnderTheClientCentre)
 {
     const int w = 21, h = 13;
@@ -864,27 +943,34 @@ TEST_F(ViewMenus, PastedDibFloatsAtTheImagePointUnderTheClientCentre)
     view->SetZoom(2.0);
     view->ScrollToPosition(40, 30);
     pump(20);
-    ASSERT_TRUE(Enabled(ID_EDIT_PASTE_VIEW));
-    const int records = Records();
-    Choose(ID_EDIT_PASTE_VIEW);
-    ASSERT_EQ(Root()->activeNodes.count(), 1);
-    EXPECT_EQ(Records(), records + 1);
-    CRect client;
-    view->GetClientRect(&client);
-    const QV::TmpPoint<float> c = view->ClientToImageF(CPoint(client.Width() / 2, client.Height() / 2));
-    QV::FBitmap* f = Root()->activeNodes[0];
-    EXPECT_EQ(f->width, w);
-    EXPECT_EQ(f->height, h);
-    EXPECT_EQ(f->offset, QV::Point(int(c.x) - w / 2, int(c.y) - h / 2));
-    QV::ChannelValues v;
-    for (QV::Point p : {QV::Point(0, 0), QV::Point(w - 1, 0), QV::Point(3, h - 1)}) {
-        f->valuesAt(p, v);
-        EXPECT_EQ(*v.at(0) / 257, 250) << p.x << ',' << p.y;
-        EXPECT_EQ(*v.at(1) / 257, (p.y * 17) & 0xFF) << p.x << ',' << p.y;
-        EXPECT_EQ(*v.at(2) / 257, (p.x * 11) & 0xFF) << p.x << ',' << p.y;
+    for (const QV::Point layerAt : {QV::Point(0, 0), QV::Point(23, 11)}) {
+        Layer()->setOffset(layerAt);
+        ASSERT_TRUE(Enabled(ID_EDIT_PASTE_VIEW));
+        const int records = Records();
+        Choose(ID_EDIT_PASTE_VIEW);
+        ASSERT_EQ(Root()->activeNodes.count(), 1);
+        EXPECT_EQ(Records(), records + 1);
+        CRect client;
+        view->GetClientRect(&client);
+        const QV::TmpPoint<float> c = view->ClientToImageF(CPoint(client.Width() / 2, client.Height() / 2));
+        QV::FBitmap* f = Root()->activeNodes[0];
+        EXPECT_EQ(f->width, w);
+        EXPECT_EQ(f->height, h);
+        EXPECT_EQ(f->parent, Layer());
+        QV::Point at;
+        f->absoluteOffset(at, false);
+        EXPECT_EQ(at, QV::Point(int(c.x) - w / 2, int(c.y) - h / 2)) << layerAt.x;
+        QV::ChannelValues v;
+        for (QV::Point p : {QV::Point(0, 0), QV::Point(w - 1, 0), QV::Point(3, h - 1)}) {
+            f->valuesAt(p, v);
+            EXPECT_EQ(*v.at(0) / 257, 250) << p.x << ',' << p.y;
+            EXPECT_EQ(*v.at(1) / 257, (p.y * 17) & 0xFF) << p.x << ',' << p.y;
+            EXPECT_EQ(*v.at(2) / 257, (p.x * 11) & 0xFF) << p.x << ',' << p.y;
+        }
+        ASSERT_EQ(view->DoUndo(), 1);
+        EXPECT_EQ(Root()->activeNodes.count(), 0);
     }
-    ASSERT_EQ(view->DoUndo(), 1);
-    EXPECT_EQ(Root()->activeNodes.count(), 0);
+    Layer()->setOffset(QV::Point(0, 0));
 }
 
 TEST_F(ViewMenus, AtTheEndTheOwnerAsksAndKeepsTheImageOnYes)
@@ -910,16 +996,23 @@ TEST_F(ViewMenus, AtTheEndTheOwnerAsksAndKeepsTheImageOnYes)
 
 TEST_F(ViewMenus, ADroppedBitmapFloatsCentredOnTheViewAsOneStep)
 {
-    const int records = Records();
-    std::unique_ptr<QV::FBitmap> bitmap(Layer()->cloneAs(10, 6, 0, false));
-    ASSERT_NE(bitmap, nullptr);
-    view->floatBitmapAtCentre(bitmap.release());
-    ASSERT_EQ(Root()->activeNodes.count(), 1);
-    EXPECT_EQ(Records(), records + 1);
-    CRect client;
-    view->GetClientRect(&client);
-    const QV::Point centre = view->ClientToImage(QV::Point(client.Width() / 2, client.Height() / 2));
-    EXPECT_EQ(Root()->activeNodes[0]->offset, QV::Point(centre.x - 5, centre.y - 3));
+    for (const QV::Point layerAt : {QV::Point(0, 0), QV::Point(23, 11)}) {
+        Layer()->setOffset(layerAt);
+        const int records = Records();
+        std::unique_ptr<QV::FBitmap> bitmap(Layer()->cloneAs(10, 6, 0, false));
+        ASSERT_NE(bitmap, nullptr);
+        view->floatBitmapAtCentre(bitmap.release());
+        ASSERT_EQ(Root()->activeNodes.count(), 1);
+        EXPECT_EQ(Records(), records + 1);
+        CRect client;
+        view->GetClientRect(&client);
+        const QV::Point centre = view->ClientToImage(QV::Point(client.Width() / 2, client.Height() / 2));
+        QV::Point at;
+        Root()->activeNodes[0]->absoluteOffset(at, false);
+        EXPECT_EQ(at, QV::Point(centre.x - 5, centre.y - 3)) << layerAt.x;
+        ASSERT_EQ(view->DoUndo(), 1);
+    }
+    Layer()->setOffset(QV::Point(0, 0));
 }
 
 // --- undo while an operation runs ---

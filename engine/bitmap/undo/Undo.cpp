@@ -194,9 +194,8 @@ void FBitmap::Undo::apply(bool redraw)
                         return;
             }
     };
-    // Exchanges are counted rather than logged: a log grown by one entry
-    // per exchange copied itself each time, which on a large picture cost
-    // many times the exchanges.
+    // The exchanges are counted, not logged, so that an apply allocates
+    // nothing: a failure exchanges back as many, in the same order.
     int64_t done = 0;
     try {
         eachSaved([&](int column, int row, int plane) {

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <sstream>
+#include <string>
 #include <map>
 #include <set>
 #include <memory>
@@ -13,9 +16,11 @@
 #include "engine/bitmap/compose/ComposeWorkers.h"
 #include "engine/bitmap/tests/compose/RandomTrees.h"
 #include "engine/geometry/GStroke.h"
+#include "engine/geometry/tests/PathFixtures.h"
 #include "engine/geometry/tests/RecordingDC.h"
 #include "engine/host/CacheView.h"
 #include "engine/host/ViewPainter.h"
+#include "engine/tiles/FRect.h"
 #include "engine/tiles/Rect.h"
 
 namespace QV {
@@ -322,6 +327,339 @@ TEST(ViewPainter, ASlantedOutlineStepJoinsTheBoxesOfAStrip)
                 }
         ASSERT_GT(tiles.size(), 20u) << step;
         EXPECT_LE(blitter.strips.size(), tiles.size() / 2 + 2 * rows.size()) << step;
+    }
+}
+
+// The screen of a view: every part the painter sends laid at its place,
+// 0x00RRGGBB, top row first; what was never sent stays kNeverSent.
+struct ScreenBlitter : ViewStripBlitter {
+    static constexpr uint32_t kNeverSent = 0xFF000000u;
+    int width = 0, height = 0;
+    std::vector<uint32_t> pixels;
+    int outside = 0;   // sent pixels beyond the screen
+    void reset(int w, int h)
+    {
+        width = w;
+        height = h;
+        pixels.assign(size_t(w) * h, kNeverSent);
+    }
+    bool blitStrip(const ViewStrip& s, const Point& origin, FBitmap::CacheViewBase*) override
+    {
+        for (int y = 0; y < s.height; ++y) {
+            const uint8_t* row = s.rows + size_t(s.height - 1 - y) * s.stride;
+            for (int x = 0; x < s.width; ++x) {
+                const int sx = origin.x + s.pixelOrigin.x + x, sy = origin.y + s.pixelOrigin.y + y;
+                if (sx < 0 || sy < 0 || sx >= width || sy >= height) {
+                    ++outside;
+                    continue;
+                }
+                pixels[size_t(sy) * width + sx] = uint32_t(row[3 * x + 2]) << 16 | uint32_t(row[3 * x + 1]) << 8 |
+                                                  row[3 * x];
+            }
+        }
+        return true;
+    }
+};
+
+// Every pixel of a view of the node at the zoom (with the grid of `shown`
+// when given), as a view made now composes it: 0x00RRGGBB, top row first.
+std::vector<uint32_t> composedView(FBitmap* node, double zoom, int& width, int& height,
+                                   const FBitmap::CacheView* shown = nullptr)
+{
+    FBitmap::CacheView reference(node);
+    if (zoom != 1.0)
+        reference.setZoom(zoom);
+    if (shown) {
+        reference.showGrid = shown->showGrid;
+        reference.gridStepX = shown->gridStepX;
+        reference.gridStepY = shown->gridStepY;
+    }
+    width = reference.resampler().targetWidth();
+    height = reference.resampler().targetHeight();
+    std::vector<uint32_t> pixels(size_t(width) * height);
+    for (int ty = 0; 64 * ty < height; ++ty)
+        for (int tx = 0; 64 * tx < width; ++tx) {
+            PixBlk8 r, g, b;
+            reference.composeTile(Point(tx, ty), r, g, b);
+            for (int y = 64 * ty; y < std::min(height, 64 * ty + 64); ++y)
+                for (int x = 64 * tx; x < std::min(width, 64 * tx + 64); ++x) {
+                    const int i = (y - 64 * ty) * 64 + x - 64 * tx;
+                    auto at = [i](const PixBlk8& p) -> uint32_t { return p.data() ? p.data()[i] : p.fill >> 8; };
+                    pixels[size_t(y) * width + x] = at(r) << 16 | at(g) << 8 | at(b);
+                }
+        }
+    return pixels;
+}
+
+// The screen's pixels that differ from the view composed now, within the
+// display rectangle `within` (all of it when unset), with the first few
+// named.
+struct ScreenCheck {
+    int wrong = 0;
+    std::string first;
+};
+ScreenCheck checkScreen(const ScreenBlitter& screen, FBitmap* node, double zoom, const Rect& within = Rect(),
+                        const FBitmap::CacheView* shown = nullptr)
+{
+    int w = 0, h = 0;
+    const std::vector<uint32_t> want = composedView(node, zoom, w, h, shown);
+    ScreenCheck c;
+    std::ostringstream where;
+    if (w != screen.width || h != screen.height) {
+        c.wrong = -1;
+        c.first = "screen " + std::to_string(screen.width) + "x" + std::to_string(screen.height) + ", view " +
+                  std::to_string(w) + "x" + std::to_string(h);
+        return c;
+    }
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            if (within.isSet() && (x < within.left || x > within.right || y < within.top || y > within.bottom))
+                continue;
+            const uint32_t got = screen.pixels[size_t(y) * w + x], expect = want[size_t(y) * w + x];
+            if (got != expect && c.wrong++ < 3)
+                where << " (" << x << "," << y << ") " << std::hex << got << " for " << expect << std::dec;
+        }
+    c.first = where.str();
+    c.wrong += screen.outside;
+    return c;
+}
+
+// A picture whose colours change along both axes everywhere (no two
+// pixels of a row or a column alike), so that a pixel from anywhere else
+// shows.
+void paintRamps(FBitmap* layer)
+{
+    for (int y = 0; y < layer->height; ++y)
+        for (int x = 0; x < layer->width; ++x)
+            layer->setValuesAt(Point(x, y),
+                               ChannelValues(Color16{static_cast<uint16_t>(x * 131 + y * 7),
+                                                     static_cast<uint16_t>(y * 173 + x * 3),
+                                                     static_cast<uint16_t>((x + y) * 97), 0xFFFF}),
+                               false);
+    if (layer->mask)
+        for (int y = 0; y < layer->height; ++y)
+            for (int x = 0; x < layer->width; ++x)
+                layer->mask->setValueAt(Point(x, y), 0xFFFF, false);
+}
+
+using Shape = std::function<bool(int, int)>;
+
+struct OutlineShape {
+    const char* name;
+    Shape selects;
+};
+
+// The outlines a user draws: straight edges, curves, a slant that crosses
+// many tiles on few rows each, a lasso's wavy edge. In a 400 x 260 picture.
+const std::vector<OutlineShape>& outlineShapes()
+{
+    static const std::vector<OutlineShape> shapes = {
+        {"rectangle", [](int x, int y) { return x >= 70 && x < 330 && y >= 40 && y < 215; }},
+        {"ellipse",
+         [](int x, int y) {
+             const double u = (x - 200) / 150.0, v = (y - 130) / 95.0;
+             return u * u + v * v <= 1.0;
+         }},
+        {"slanted band", [](int x, int y) { return std::abs(16 * (y - 130) - (x - 200)) <= 16 * 50; }},
+        {"lasso",
+         [](int x, int y) {
+             const double a = std::atan2(y - 128.0, x - 205.0), r = std::hypot(x - 205.0, y - 128.0);
+             return r <= 90 + 22 * std::sin(5 * a) + 13 * std::cos(3 * a + 1);
+         }},
+    };
+    return shapes;
+}
+
+// An outline stepping over the picture, at every zoom, with nothing over
+// it, with a path shown over it, and with a tool's label waiting by the
+// pointer: after the first pass and after every step the screen fed with
+// what the painter sent is the view as composed now, pixel for pixel.
+TEST(ViewPainter, TheScreenShowsTheComposedViewAfterEveryOutlineStep)
+{
+    constexpr int kW = 400, kH = 260;
+    enum class Over { Nothing, Path, Label };
+    for (const OutlineShape& shape : outlineShapes())
+        for (const double zoom : {1.0, 0.5, 2.0})
+            for (const Over over : {Over::Nothing, Over::Path, Over::Label}) {
+                const std::string name = std::string(shape.name) + " at zoom " + std::to_string(zoom) +
+                                         (over == Over::Path ? " under a path" : over == Over::Label ? " by a label" : "");
+                SelectedDocument doc(kW, kH, shape.selects);
+                FBitmapRoot* root = doc.root.get();
+                paintRamps((*(*root)[0])[0]);
+                if (zoom != 1.0)
+                    doc.view.setZoom(zoom);
+                if (over == Over::Path) {
+                    auto* path = new FStroke::Basis;
+                    FStroke::test::addContour(*path, 12, false, 60, 150);
+                    FStroke::test::addContour(*path, 6, true, 150, 60);
+                    root->paths.add(path);
+                    doc.view.addPathOverlay(path);
+                    doc.view.setPathHighlight(true);
+                } else if (over == Over::Label) {
+                    Array<OverlayItem*> items;
+                    auto* label = new GStrokeString("ｸﾞﾗﾃﾞｰｼｮﾝ", TmpPoint<float>(16, 16));
+                    label->setAnchor(TmpPoint<float>(180, 120), -1);
+                    items.add(label);
+                    root->addOverlays(items, 0, false);
+                }
+                ViewPainter painter;
+                StateDC dc;
+                ScreenBlitter screen;
+                screen.reset(doc.view.resampler().targetWidth(), doc.view.resampler().targetHeight());
+                for (int step = 0; step < 4; ++step) {
+                    if (step > 0)
+                        root->tickOutline();
+                    while (painter.drawView(dc, Point(0, 0), doc.view, 1 << 30, screen) > 0) {
+                    }
+                    const ScreenCheck c = checkScreen(screen, root, zoom);
+                    EXPECT_EQ(0, c.wrong) << name << ", step " << step << ":" << c.first;
+                }
+                EXPECT_TRUE(doc.view.showsMovingOutline()) << name;
+            }
+}
+
+// A float of 90 x 70 with a hole, made on the layer at round 0 and moved
+// right and down each round after.
+void moveFloat(FBitmapRoot& root, FBitmap* layer, int round)
+{
+    if (round == 0) {
+        FBitmap* f = FBitmapRGB::create(90, 70, true, false, 8);
+        paintRamps(f);
+        for (int y = 20; y < 50; ++y)
+            for (int x = 30; x < 60; ++x)
+                f->mask->setValueAt(Point(x, y), 0, false);
+        f->setOffset(Point(40, 30));
+        f->rootListed = 1;
+        layer->addChild(f, true);
+        Rect all;
+        all.set(0, 0, f->width - 1, f->height - 1, false);
+        f->invalidateRect(all, true);
+        return;
+    }
+    FBitmap* f = root.activeNodes[root.activeNodes.count() - 1];
+    Rect all;
+    all.set(0, 0, f->width - 1, f->height - 1, false);
+    f->invalidateRect(all, true);
+    f->setOffset(Point(40 + 37 * round, 30 + 23 * round));
+    f->invalidateRect(all, true);
+    root.broadcastReset();
+}
+
+// Every kind of strip the painter sends, while an ellipse's outline steps:
+// a pen's repaint, a filter's repaint over several passes, a scroll, a
+// zoom, a float moved, the grid shown, a brush's outline by the pointer.
+// After each pass the screen shows the view as composed now.
+TEST(ViewPainter, EveryKindOfStripLeavesTheComposedViewOnTheScreen)
+{
+    constexpr int kW = 400, kH = 260;
+    struct Row {
+        const char* name;
+        // Changes the document or the view between passes (round 0 to 3).
+        std::function<void(FBitmapRoot&, FBitmap::CacheView&, FBitmap* layer, int round)> change;
+        int budget = 1 << 30;
+    };
+    const std::vector<Row> rows = {
+        {"a pen's repaint",
+         [](FBitmapRoot&, FBitmap::CacheView&, FBitmap* layer, int round) {
+             Rect dab;
+             dab.set(60 + 70 * round, 90 + 20 * round, 60 + 70 * round + 23, 90 + 20 * round + 23, false);
+             for (int y = dab.top; y <= dab.bottom; ++y)
+                 for (int x = dab.left; x <= dab.right; ++x)
+                     layer->setValuesAt(Point(x, y), ChannelValues(Color16{0x1234, 0xFEDC, 0x7777, 0xFFFF}), false);
+             layer->invalidateRect(dab, true);
+         }},
+        {"a filter's repaint in passes",
+         [](FBitmapRoot&, FBitmap::CacheView&, FBitmap* layer, int round) {
+             if (round != 1)
+                 return;
+             for (int y = 0; y < layer->height; ++y)
+                 for (int x = 0; x < layer->width; ++x)
+                     layer->setValuesAt(Point(x, y),
+                                        ChannelValues(Color16{static_cast<uint16_t>(x * 160), 0x4000,
+                                                              static_cast<uint16_t>(y * 250), 0xFFFF}),
+                                        false);
+             Rect all;
+             all.set(0, 0, layer->width - 1, layer->height - 1, false);
+             layer->invalidateRect(all, true);
+         },
+         25},
+        {"a scroll",
+         [](FBitmapRoot&, FBitmap::CacheView& view, FBitmap*, int round) {
+             // The window shows three columns of tiles, one further right
+             // each round; the newly shown pixels are marked, as a paint
+             // of the uncovered part does.
+             Rect tiles;
+             tiles.set(round, 0, round + 2, 4, false);
+             view.setVisibleTiles(tiles);
+             Rect shown;
+             shown.set(64 * (round + 2), 0, 64 * (round + 3) - 1, 64 * 5 - 1, false);
+             view.markScreenPixelRect(shown, true);
+         }},
+        {"a zoom",
+         [](FBitmapRoot&, FBitmap::CacheView& view, FBitmap*, int round) {
+             if (round == 2)
+                 view.setZoom(2.0);
+         }},
+        {"a float moved",
+         [](FBitmapRoot& root, FBitmap::CacheView&, FBitmap* layer, int round) {
+             moveFloat(root, layer, round);
+         }},
+        {"a float on a layer moved right and down",
+         [](FBitmapRoot& root, FBitmap::CacheView& view, FBitmap* layer, int round) {
+             if (round == 0) {
+                 layer->setOffset(Point(23, 11));
+                 view.markAll(true);
+             }
+             moveFloat(root, layer, round);
+         }},
+        {"the grid",
+         [](FBitmapRoot&, FBitmap::CacheView& view, FBitmap*, int round) {
+             if (round != 1)
+                 return;
+             view.showGrid = 1;
+             view.gridStepX = view.gridStepY = 12;
+             view.refreshAll();
+         }},
+        {"a brush's outline",
+         [](FBitmapRoot&, FBitmap::CacheView& view, FBitmap*, int round) {
+             GStrokeOval ring(FRect(100 + 30 * round, 80, 140 + 30 * round, 120), 0);
+             view.addFeedbackShape(&ring);
+         }},
+    };
+    const Shape ellipse = outlineShapes()[1].selects;
+    for (const Row& row : rows) {
+        SelectedDocument doc(kW, kH, ellipse);
+        FBitmapRoot* root = doc.root.get();
+        FBitmap* layer = (*(*root)[0])[0];
+        paintRamps(layer);
+        uint32_t time = 0;
+        ViewPainter painter([&time] { return time += 10; });
+        StateDC dc;
+        ScreenBlitter screen;
+        for (int round = 0; round < 4; ++round) {
+            row.change(*root, doc.view, layer, round);
+            const double zoom = doc.view.zoomFactor();
+            const int w = doc.view.resampler().targetWidth(), h = doc.view.resampler().targetHeight();
+            if (screen.width != w || screen.height != h)
+                screen.reset(w, h);
+            // Passes until nothing is left, the outline stepping between
+            // them as the frame's tick makes it.
+            for (int pass = 0; pass < 200; ++pass) {
+                if (painter.drawView(dc, Point(0, 0), doc.view, row.budget, screen) == 0)
+                    break;
+                if (pass % 2 == 1)
+                    root->tickOutline();
+            }
+            while (painter.drawView(dc, Point(0, 0), doc.view, 1 << 30, screen) > 0) {
+            }
+            const Rect& range = doc.view.displayVisible;
+            Rect shown;
+            shown.set(64 * range.left, 64 * range.top, 64 * range.right + 63, 64 * range.bottom + 63, false);
+            const ScreenCheck c = checkScreen(screen, root, zoom, shown, &doc.view);
+            EXPECT_EQ(0, c.wrong) << row.name << ", round " << round << ":" << c.first;
+            root->tickOutline();
+        }
+        EXPECT_TRUE(doc.view.showsMovingOutline()) << row.name;
     }
 }
 

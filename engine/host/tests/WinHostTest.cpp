@@ -26,6 +26,7 @@
 #include "engine/host/Tablet.h"
 #include "engine/host/WDC.h"
 #include "engine/host/WGlobalEnv.h"
+#include "engine/host/WdcViewPainter.h"
 #include "engine/tiles/Err.h"
 #include "engine/tiles/Memory.h"
 #include "engine/tiles/PixBlkRGB.h"
@@ -75,6 +76,10 @@ TEST(WGlobalEnv, BoxesGoThroughTheSeamWithTheirCaptionsAndFlags)
 {
     BoxSeam seam;
     WGlobalEnv env;
+    // The program's name, as the framework's boxes show it.
+    const char* const before = AfxGetApp()->m_pszAppName;
+    AfxGetApp()->m_pszAppName = "\x83\x65\x83\x58\x83\x67";   // テスト
+    const std::string program = AfxGetApp()->m_pszAppName;
     env.message("m");
     env.error("e");
     boxAnswer = IDYES;
@@ -83,7 +88,12 @@ TEST(WGlobalEnv, BoxesGoThroughTheSeamWithTheirCaptionsAndFlags)
     EXPECT_FALSE(env.confirm("q"));
     ASSERT_EQ(4u, boxes.size());
     EXPECT_EQ("m", boxes[0].text);
-    EXPECT_EQ("", boxes[0].caption);
+    // The message and the questions carry the program's name, as the
+    // framework's boxes do; the error its own title.
+    AfxGetApp()->m_pszAppName = before;
+    EXPECT_EQ(program, boxes[0].caption);
+    EXPECT_EQ(program, boxes[2].caption);
+    EXPECT_EQ(program, boxes[3].caption);
     EXPECT_EQ(static_cast<UINT>(MB_OK), boxes[0].flags);
     // The caption's code page 932 bytes.
     EXPECT_EQ(std::string("\x83\x47\x83\x89\x81\x5B"), boxes[1].caption);
@@ -573,6 +583,7 @@ std::vector<uint32_t> readWindow(HWND hwnd, int w, int h)
 struct WindowTest : ::testing::Test {
     static constexpr int kW = 300, kH = 200;
     PaintWnd wnd;
+    WdcViewPainter painter;
     std::unique_ptr<FBitmapRoot> root{newLayeredDocumentTree(150, 100)};
     FBitmap* data = nullptr;
 
@@ -599,6 +610,32 @@ struct WindowTest : ::testing::Test {
         pumpFor(20);
     }
     void TearDown() override { wnd.DestroyWindow(); }
+
+    // The window's pixels that differ from what the reference view
+    // composes, over the part of the window its picture covers; the first
+    // few reported under the name.
+    int wrongViewPixels(FBitmap::CacheView& reference, const std::string& name)
+    {
+        const std::vector<uint32_t> got = readWindow(wnd.GetSafeHwnd(), kW, kH);
+        const int TW = std::min(kW, reference.resampler().targetWidth());
+        const int TH = std::min(kH, reference.resampler().targetHeight());
+        int bad = 0;
+        for (int ty = 0; ty * 64 < TH; ++ty)
+            for (int tx = 0; tx * 64 < TW; ++tx) {
+                PixBlk8 r, g, b;
+                reference.composeTile(Point(tx, ty), r, g, b);
+                for (int y = ty * 64; y < std::min(TH, ty * 64 + 64); ++y)
+                    for (int x = tx * 64; x < std::min(TW, tx * 64 + 64); ++x) {
+                        const int i = (y - ty * 64) * 64 + (x - tx * 64);
+                        auto at = [i](const PixBlk8& t) { return t.data() ? t.data()[i] : t.fill >> 8; };
+                        const uint32_t want = (at(r) << 16) | (at(g) << 8) | at(b);
+                        if (got[y * kW + x] != want && bad++ < 3)
+                            ADD_FAILURE() << name << " at " << x << "," << y << std::hex << ": " << got[y * kW + x]
+                                          << " vs " << want;
+                    }
+            }
+        return bad;
+    }
 };
 
 TEST_F(WindowTest, EveryZoomShowsTheComposedDisplayTiles)
@@ -617,28 +654,10 @@ TEST_F(WindowTest, EveryZoomShowsTheComposedDisplayTiles)
         HDC hdc = ::GetDC(wnd.GetSafeHwnd());
         CDC* cdc = CDC::FromHandle(hdc);
         WDC dc(cdc);
-        while (dc.drawView(Point(0, 0), view, 1 << 30) > 0) {
+        while (painter.drawView(dc, Point(0, 0), view, 1 << 30) > 0) {
         }
         ::ReleaseDC(wnd.GetSafeHwnd(), hdc);
-        const std::vector<uint32_t> got = readWindow(wnd.GetSafeHwnd(), kW, kH);
-        const int TW = std::min(kW, view.resampler().targetWidth());
-        const int TH = std::min(kH, view.resampler().targetHeight());
-        int bad = 0;
-        for (int ty = 0; ty * 64 < TH; ++ty)
-            for (int tx = 0; tx * 64 < TW; ++tx) {
-                PixBlk8 r, g, b;
-                reference.composeTile(Point(tx, ty), r, g, b);
-                for (int y = ty * 64; y < std::min(TH, ty * 64 + 64); ++y)
-                    for (int x = tx * 64; x < std::min(TW, tx * 64 + 64); ++x) {
-                        const int i = (y - ty * 64) * 64 + (x - tx * 64);
-                        auto at = [i](const PixBlk8& t) { return t.data() ? t.data()[i] : t.fill >> 8; };
-                        const uint32_t want = (at(r) << 16) | (at(g) << 8) | at(b);
-                        if (got[y * kW + x] != want && bad++ < 3)
-                            ADD_FAILURE() << "zoom " << z << " at " << x << "," << y << std::hex << ": "
-                                          << got[y * kW + x] << " vs " << want;
-                    }
-            }
-        EXPECT_EQ(0, bad) << z;
+        EXPECT_EQ(0, wrongViewPixels(reference, "zoom " + std::to_string(z))) << z;
     }
 }
 
@@ -647,7 +666,7 @@ TEST_F(WindowTest, AFeedbackShapeDrawnTwiceLeavesTheWindowAsItWas)
     FBitmap::CacheView view(data);
     HDC hdc = ::GetDC(wnd.GetSafeHwnd());
     WDC dc(CDC::FromHandle(hdc));
-    dc.drawView(Point(0, 0), view, 1 << 30);
+    painter.drawView(dc, Point(0, 0), view, 1 << 30);
     const std::vector<uint32_t> before = readWindow(wnd.GetSafeHwnd(), kW, kH);
     TmpPolyPolygon<float> contours;
     TmpPolygon<float> tri;
@@ -707,7 +726,7 @@ TEST_F(WindowTest, HighlightedPathsInvertEachPixelOnceWhereTheyCross)
         view.setZoom(2.0);
         HDC hdc = ::GetDC(wnd.GetSafeHwnd());
         WDC dc(CDC::FromHandle(hdc));
-        while (dc.drawView(Point(0, 0), view, 1 << 30) > 0) {
+        while (painter.drawView(dc, Point(0, 0), view, 1 << 30) > 0) {
         }
         ::ReleaseDC(wnd.GetSafeHwnd(), hdc);
         (withPath ? shown : plain) = readWindow(wnd.GetSafeHwnd(), kW, kH);
@@ -744,12 +763,12 @@ TEST_F(WindowTest, ShapeRowsShowOverTheStripsTheyReachOnly)
         }
         HDC hdc = ::GetDC(wnd.GetSafeHwnd());
         WDC dc(CDC::FromHandle(hdc));
-        while (dc.drawView(Point(0, 0), view, 1 << 30) > 0) {
+        while (painter.drawView(dc, Point(0, 0), view, 1 << 30) > 0) {
         }
         if (narrowAfter) {
             // The label's first tiles again, narrower than the rows before.
             view.markTileRect(Rect(Point(1, 0)), true);
-            while (dc.drawView(Point(0, 0), view, 1 << 30) > 0) {
+            while (painter.drawView(dc, Point(0, 0), view, 1 << 30) > 0) {
             }
         }
         ::ReleaseDC(wnd.GetSafeHwnd(), hdc);
@@ -785,6 +804,54 @@ TEST_F(WindowTest, ShapeRowsShowOverTheStripsTheyReachOnly)
                               << got[i] << " vs " << want[i];
         EXPECT_EQ(0, bad) << narrowAfter;
     }
+}
+
+// A selection's outline stepping over the window, also along slanted
+// edges whose parts of a strip go to the screen as one: after every step
+// the window shows the view as composed now.
+TEST_F(WindowTest, AnOutlineSteppingOnTheWindowLeavesTheComposedView)
+{
+    struct Shape {
+        const char* name;
+        bool (*selects)(int, int);
+    } shapes[] = {
+        {"ellipse",
+         [](int x, int y) {
+             const double u = (x - 75) / 60.0, v = (y - 50) / 40.0;
+             return u * u + v * v <= 1.0;
+         }},
+        {"slanted band", [](int x, int y) { return std::abs(16 * (y - 50) - (x - 75)) <= 16 * 25; }},
+    };
+    root->buildOutlinePattern();
+    root->appendChannelSlot();
+    for (const Shape& shape : shapes)
+        for (const double zoom : {1.0, 2.0, 0.5}) {
+            FBitmap* selection = FBitmap::createNBit(150, 100, 1, 8, nullptr);
+            for (int y = 0; y < 100; ++y)
+                for (int x = 0; x < 150; ++x)
+                    if (shape.selects(x, y))
+                        selection->setValueAt(Point(x, y), 0xFFFF, false);
+            root->setChannelSlot(0, selection);
+            FBitmap::CacheView view(root.get());
+            root->addCache(&view, false);
+            view.setPathHighlight(false);
+            view.setZoom(zoom);
+            HDC hdc = ::GetDC(wnd.GetSafeHwnd());
+            WDC dc(CDC::FromHandle(hdc));
+            for (int step = 0; step < 4; ++step) {
+                if (step > 0)
+                    root->tickOutline();
+                while (painter.drawView(dc, Point(0, 0), view, 1 << 30) > 0) {
+                }
+                FBitmap::CacheView reference(root.get());
+                reference.setZoom(zoom);
+                const std::string name = std::string(shape.name) + " zoom " + std::to_string(zoom) + " step " +
+                                         std::to_string(step);
+                EXPECT_EQ(0, wrongViewPixels(reference, name)) << name;
+            }
+            ::ReleaseDC(wnd.GetSafeHwnd(), hdc);
+            root->removeCache(&view, false, false);
+        }
 }
 
 TEST_F(WindowTest, PlanesAreDrawnTopRowFirst)

@@ -123,8 +123,10 @@ void Pinsel::AidGrad::mouseDown(void* ctx, Pinsel* engine, const TmpPoint<float>
     busy = 1;
     if (engine->modifiers & CtrlHeld) {
         UIDrag* drag = engine->tool ? dynamic_cast<UIDrag*>(engine->tool->gesture()) : nullptr;
+        // The gesture's anchor is its target's point; the drag's are the view's.
+        const TmpPoint<float> shift = engine->targetInDisplay();
         if (drag && drag->started)
-            start = endPoint = Point(gradTrunc(drag->anchor.x), gradTrunc(drag->anchor.y));
+            start = endPoint = Point(gradTrunc(drag->anchor.x + shift.x), gradTrunc(drag->anchor.y + shift.y));
     }
     constrained = 0;
     lastMouse = TmpPoint<float>(static_cast<float>(start.x), static_cast<float>(start.y));
@@ -205,12 +207,12 @@ void Pinsel::AidGrad::mouseUp(void* ctx, Pinsel* engine, const TmpPoint<float>&,
     engine->clearOverlay(0);
     engine->releaseMouse(ctx, engine);
     if (std::abs(start.x - endPoint.x) >= 2 || std::abs(start.y - endPoint.y) >= 2) {
+        // The line was drawn in the view; the gradient is placed in the
+        // painted node's own coordinates (a layer moved, a float over it).
         FBitmap* t = gradientTarget(engine);
-        Point s = start, e = endPoint;
-        if (t && t->isRootListed()) {
-            s = Point(s.x - t->offset.x, s.y - t->offset.y);
-            e = Point(e.x - t->offset.x, e.y - t->offset.y);
-        }
+        const TmpPoint<float> shift = engine->nodeInDisplay(t);
+        const Point by(static_cast<int>(shift.x), static_cast<int>(shift.y));
+        const Point s = start - by, e = endPoint - by;
         open->setGeometry(TmpPoint<float>(static_cast<float>(s.x), static_cast<float>(s.y)),
                           TmpPoint<float>(static_cast<float>(e.x), static_cast<float>(e.y)));
         open->placed = 1;

@@ -174,12 +174,18 @@ void Pinsel::paste(void* context, const TmpPoint<float>* centre, void* window)
     FBitmapRoot* r = root();
     if (!r || !target)
         return;
+    // The centre is found in the target's own coordinates, where the pasted
+    // floats are placed: the view's centre is the display's point, the
+    // selection the document's, a float its parent's.
+    Point targetAt;
+    target->absoluteOffset(targetAt, false);
+    const TmpPoint<float> shift = targetInDisplay();
     int cx, cy;
     if (centre) {
         // Points from outside may be anything; far off means the middle.
         const bool usable = centre->x > -1e9f && centre->x < 1e9f && centre->y > -1e9f && centre->y < 1e9f;
-        cx = usable ? static_cast<int>(centre->x) : target->width / 2;
-        cy = usable ? static_cast<int>(centre->y) : target->height / 2;
+        cx = usable ? static_cast<int>(centre->x) - static_cast<int>(shift.x) : target->width / 2;
+        cy = usable ? static_cast<int>(centre->y) - static_cast<int>(shift.y) : target->height / 2;
     } else {
         cx = target->width / 2;
         cy = target->height / 2;
@@ -189,13 +195,15 @@ void Pinsel::paste(void* context, const TmpPoint<float>* centre, void* window)
             Rect c;
             r->channel(0)->getContentRect(c, 0);
             if (c.isSet()) {
-                cx = std::min(c.left, c.right) + (std::abs(c.right - c.left) + 1) / 2;
-                cy = std::min(c.top, c.bottom) + (std::abs(c.bottom - c.top) + 1) / 2;
+                cx = std::min(c.left, c.right) + (std::abs(c.right - c.left) + 1) / 2 - targetAt.x;
+                cy = std::min(c.top, c.bottom) + (std::abs(c.bottom - c.top) + 1) / 2 - targetAt.y;
             }
         }
     } else if (FBitmap* f = r->activeNodes[0]) {
-        cx = f->offset.x + f->width / 2;
-        cy = f->offset.y + f->height / 2;
+        Point floatAt;
+        f->absoluteOffset(floatAt, false);
+        cx = floatAt.x - targetAt.x + f->width / 2;
+        cy = floatAt.y - targetAt.y + f->height / 2;
     }
 
     std::unique_ptr<FBitmap> image(QVGlobal::getClipboardImage(window));
@@ -219,8 +227,10 @@ void Pinsel::paste(void* context, const TmpPoint<float>* centre, void* window)
         FBitmap* parent = target;
         if (sameSource && i < clipboardParents.count() && nodeInTree(r, clipboardParents[i]))
             parent = clipboardParents[i];
+        Point parentAt;
+        parent->absoluteOffset(parentAt, false);
         std::unique_ptr<FBitmap> c(copyFloatNode(clipboard[i]));
-        c->setOffset(at);
+        c->setOffset(Point(at.x + targetAt.x - parentAt.x, at.y + targetAt.y - parentAt.y));
         addActiveFloat(*this, r, parent, std::move(c));
     }
 }

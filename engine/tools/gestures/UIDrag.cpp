@@ -112,7 +112,7 @@ void Pinsel::UIDrag::mouseDown(void* context, Pinsel* engine, const TmpPoint<flo
         return;
     if (!dynamic_cast<FormBaseDrag*>(engine->strokeForm) || !engine->strokeCompose)
         return;
-    TmpPoint<float> p = engine->snapped(point);
+    TmpPoint<float> p = engine->snappedInTarget(point);
     lastPointer = anchor = currentCorner = p;
     started = 1;
     compose_ = engine->strokeCompose;
@@ -203,7 +203,7 @@ void Pinsel::UIDrag::mouseMove(void* context, Pinsel* engine, const TmpPoint<flo
 {
     if (!engine)
         return;
-    TmpPoint<float> p = engine->snapped(point);
+    TmpPoint<float> p = engine->snappedInTarget(point);
     lastPointer = p;
     if (!busy) {
         UI::mouseMove(context, engine, p, pressure, eraser, hotSpot);

@@ -51,7 +51,7 @@ void Pinsel::UIFan::mouseDown(void* context, Pinsel* engine, const TmpPoint<floa
         return;
     horizontalFirst = 1;
     orientationFixed = 0;
-    TmpPoint<float> p = engine->snapped(point);
+    TmpPoint<float> p = engine->snappedInTarget(point);
     // Ctrl continues from the end of the previous curve.
     if (started && (engine->modifiers & CtrlHeld))
         p = currentCorner;
@@ -63,7 +63,7 @@ void Pinsel::UIFan::mouseMove(void* context, Pinsel* engine, const TmpPoint<floa
 {
     if (!engine)
         return;
-    TmpPoint<float> p = engine->snapped(point);
+    TmpPoint<float> p = engine->snappedInTarget(point);
     if (busy && !orientationFixed) {
         const float dx = std::fabs(p.x - anchor.x), dy = std::fabs(p.y - anchor.y);
         if (p.x != anchor.x && p.y != anchor.y && dx != dy) {

@@ -105,7 +105,7 @@ void Pinsel::UIFan2::redrawArcs(Pinsel* engine)
 TmpPoint<float> Pinsel::UIFan2::takePointer(Pinsel* engine, const TmpPoint<float>& point)
 {
     takeSpacing(engine);
-    TmpPoint<float> p = engine->snapped(point);
+    TmpPoint<float> p = engine->snappedInTarget(point);
     lastPointer = p;
     return p;
 }

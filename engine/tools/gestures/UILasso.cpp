@@ -72,7 +72,7 @@ void Pinsel::UILasso::mouseDown(void* context, Pinsel* engine, const TmpPoint<fl
 {
     if (!engine || busy)
         return;
-    TmpPoint<float> p = engine->snapped(point);
+    TmpPoint<float> p = engine->snappedInTarget(point);
     auto* shape = dynamic_cast<FormBasePolygon*>(engine->strokeForm);
     if (!shape)
         return;
@@ -98,7 +98,7 @@ void Pinsel::UILasso::mouseMove(void* context, Pinsel* engine, const TmpPoint<fl
 {
     if (!engine)
         return;
-    TmpPoint<float> p = engine->snapped(point);
+    TmpPoint<float> p = engine->snappedInTarget(point);
     try {
         if (busy && (p.x != lastPointer.x || p.y != lastPointer.y)) {
             if (auto* shape = dynamic_cast<FormBasePolygon*>(engine->strokeForm)) {

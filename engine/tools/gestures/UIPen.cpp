@@ -149,7 +149,7 @@ void Pinsel::UIPen::mouseDown(void* context, Pinsel* engine, const TmpPoint<floa
 {
     if (!engine || busy)
         return;
-    TmpPoint<float> p = engine->snapped(point);
+    TmpPoint<float> p = engine->snappedInTarget(point);
     if (engine->display) {
         engine->display->clearOverlays(0, true);
         outlineShown = 0;
@@ -212,7 +212,7 @@ void Pinsel::UIPen::mouseMove(void* context, Pinsel* engine, const TmpPoint<floa
 {
     if (!engine)
         return;
-    TmpPoint<float> p = engine->snapped(point);
+    TmpPoint<float> p = engine->snappedInTarget(point);
     if (!busy) {
         if (block.clone && engine->display)
             engine->display->clearOverlays(0, true);
@@ -273,7 +273,7 @@ void Pinsel::UIPen::mouseUp(void* context, Pinsel* engine, const TmpPoint<float>
         return;
     if (!busy) {
         if (block.clone && (engine->modifiers & CtrlHeld)) {
-            TmpPoint<float> p = engine->snapped(point);
+            TmpPoint<float> p = engine->snappedInTarget(point);
             chooseCloneSource(engine, p);
         }
         return;

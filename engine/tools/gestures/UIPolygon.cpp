@@ -65,7 +65,7 @@ void Pinsel::UIPolygon::mouseDown(void* context, Pinsel* engine, const TmpPoint<
 {
     if (!engine)
         return;
-    TmpPoint<float> p = engine->snapped(point);
+    TmpPoint<float> p = engine->snappedInTarget(point);
     try {
         press(context, engine, p);
     } catch (const Err&) {
@@ -81,7 +81,7 @@ void Pinsel::UIPolygon::mouseMove(void* context, Pinsel* engine, const TmpPoint<
 {
     if (!engine)
         return;
-    TmpPoint<float> p = engine->snapped(point);
+    TmpPoint<float> p = engine->snappedInTarget(point);
     try {
         if (busy && (p.x != lastPointer.x || p.y != lastPointer.y)) {
             if (dragAddsPoints && buttonDown) {

@@ -14,7 +14,7 @@ void Pinsel::UISingle::mouseDown(void* context, Pinsel* engine, const TmpPoint<f
 {
     if (!engine)
         return;
-    TmpPoint<float> p = engine->snapped(point);
+    TmpPoint<float> p = engine->snappedInTarget(point);
     auto* shape = dynamic_cast<FormBaseSingle*>(engine->strokeForm);
     Compose* compose = engine->strokeCompose;
     if (!shape || !compose)

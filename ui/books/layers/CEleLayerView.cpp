@@ -22,6 +22,7 @@ FW_MESSAGES(CEleLayerView)
         fw::on<WM_LBUTTONDBLCLK>(&CEleLayerView::OnLButtonDblClk),
         fw::on<WM_RBUTTONUP>(&CEleLayerView::OnRButtonUp),
         fw::on<WM_TIMER>(&CEleLayerView::OnTimer),
+        fw::on<WM_CAPTURECHANGED>(&CEleLayerView::OnCaptureChanged),
         fw::command_range(UINT(rows::kFirstBlendCommand), UINT(rows::kFirstBlendCommand + rows::kBlendModeCount - 1),
                           &CEleLayerView::OnBlendCommand),
         fw::command(kBlendButtonId, &CEleLayerView::OnBlendMenu),

@@ -84,6 +84,7 @@ public:
     void OnLButtonDblClk(UINT flags, CPoint pt);
     void OnRButtonUp(UINT flags, CPoint pt);
     void OnTimer(UINT_PTR id);
+    void OnCaptureChanged(CWnd* taker);
     void ShowInsertLine(int index);
     void ShowGroupFrame(int index);
     LRESULT OnHelpHitTest(WPARAM wp, LPARAM lp);

@@ -155,6 +155,17 @@ void CEleLayerView::EndDrag()
     HideMarkers();
 }
 
+// Another window took the mouse (a menu, a box) before the button came up:
+// the drag ends where it is, and no later release moves a layer.
+void CEleLayerView::OnCaptureChanged(CWnd* taker)
+{
+    if (!dragging || (taker && taker->m_hWnd == m_hWnd))
+        return;
+    EndDrag();
+    dragSource = -1;
+    visibilityDrag = -1;
+}
+
 void CEleLayerView::OnLButtonUp(UINT, CPoint pt)
 {
     PaletteOnLButtonUp(this);

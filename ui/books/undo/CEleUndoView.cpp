@@ -6,6 +6,7 @@
 #include "engine/host/CacheIcon.h"
 #include "framework/Globals.h"
 #include "ui/common/Cp932Text.h"
+#include "ui/books/box/BookEyeColumn.h"
 #include "ui/books/box/BookRowPaint.h"
 #include "ui/books/undo/TvkEleUndo.h"
 #include "ui/controls/PaletteDialog.h"
@@ -174,17 +175,11 @@ bool CEleUndoView::IdleUpdate(int budgetMs)
         RefreshScrollBar();
         return true;
     }
-    for (int i = firstVisible; i < childCount(); ++i) {
-        QV::FBitmap::CacheIcon* icon = IconFor(child(i));
-        if (!icon || icon->updateTiles(budgetMs) == 0)
-            continue;
-        if (m_hWnd) {
-            CClientDC dc(this);
-            DrawThumbnail(&dc, child(i), kRowHeight * (i - firstVisible));
-        }
-        return true;
-    }
-    return false;
+    // Only the rows in view: one scrolled in is drawn by the passes its
+    // scroll starts.
+    return tv::books::UpdateBookThumbnail(
+        *this, firstVisible, childCount(), kRowHeight, budgetMs, [this](int i) { return IconFor(child(i)); },
+        [this](CDC* dc, int i, int top) { DrawThumbnail(dc, child(i), top); });
 }
 
 // ------------------------------------------------------------ painting

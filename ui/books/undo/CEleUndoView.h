@@ -26,7 +26,8 @@ public:
     void SetContainer(QV::FBitmap* node);
     void SelectRow(int index);
     void SetFirstVisible(int index);
-    // Brings one row's thumbnail up to date; true when it did work.
+    // Brings the thumbnail of one row in view up to date; true when it did
+    // work, false when every row in view is drawn.
     bool IdleUpdate(int budgetMs);
 
     // books::UndoBookListener

@@ -34,17 +34,6 @@ int TvkToneCurveAja::Edit()
     return closeAdjustmentEdit(DialogModal(), layer_, [this] { edit_.apply(nullptr, 0); });
 }
 
-bool TvkToneCurveAja::OnInitDialog()
-{
-    const bool r = TvkToneCurveDlg::OnInitDialog();
-    // What the curve window gives back for the layer's own curve: an OK
-    // that brings back exactly this keeps the layer's curve.
-    QV::ToneCurveParam shown = block;
-    curve.GetCurves(shown.table, shown.pointCount, shown.points);
-    edit_.setShownTable(shown.table[block.channel >= 0 && block.channel <= 3 ? block.channel : 0]);
-    return r;
-}
-
 void TvkToneCurveAja::ApplyParam(const int32_t (*tables)[256])
 {
     writeAdjustmentLayer(layer_, [this, tables] { edit_.apply(tables, block.channel); });

@@ -17,7 +17,6 @@ class TvkToneCurveAja : public TvkToneCurveDlg {
 public:
     TvkToneCurveAja(QV::FBitmapFilterPixBlk* layer, QV::Pinsel::FilterToneCurve* filter);
     int Edit();
-    bool OnInitDialog() override;
     void ApplyParam(const int32_t (*tables)[256]) override;
     // The layer's curve is shown without histograms.
     void UpdateHistograms(int32_t (*)[256]) override {}

@@ -3,6 +3,8 @@
 #include <climits>
 #include <cmath>
 
+#include "ui/color/adjust/ToneCurveParam.h"
+
 namespace QV {
 
 namespace curve_math {
@@ -65,6 +67,35 @@ void ToneCurveModel::identity(int ch)
             (*s)[static_cast<size_t>(k)] = {static_cast<float>(k), static_cast<float>(k)};
     }
     rebuildSpline(ch);
+    // The diagonal stands for the identity, which its read-out only comes
+    // near (entry j about 255/256 of j, a level off either way).
+    int32_t identity[256];
+    for (int i = 0; i < 256; ++i)
+        identity[i] = i * 257;
+    giveTable(ch, identity);
+}
+
+void ToneCurveModel::giveTable(int ch, const int32_t table[256])
+{
+    Given& g = given_[ch];
+    g.hasTable = true;
+    for (int i = 0; i < 256; ++i)
+        g.table[i] = curve_math::clampInt(table[i], 0, 65535);
+    g.heights.resize(freehand_[ch].size());
+    for (size_t k = 0; k < g.heights.size(); ++k)
+        g.heights[k] = freehand_[ch][k].y;
+    g.hasPoints = false;
+}
+
+bool ToneCurveModel::pointsAsGiven(int ch) const
+{
+    const Given& g = given_[ch];
+    if (!g.hasPoints || g.count != counts_[ch])
+        return false;
+    for (int k = 0; k < g.count; ++k)
+        if (!(points_[ch][k] == g.field[k]))
+            return false;
+    return true;
 }
 
 void ToneCurveModel::ensureReady()
@@ -107,6 +138,15 @@ bool ToneCurveModel::setEditMode(int mode)
         }
         drag_ = PointIdle;
     }
+    return true;
+}
+
+bool ToneCurveModel::setEditModeKeepingCurves(int mode)
+{
+    if (mode == mode_ || mode < PointCurve || mode > Levels)
+        return false;
+    mode_ = mode;
+    drag_ = mode == Freehand ? FreehandIdle : mode == Levels ? LevelDisplay : PointIdle;
     return true;
 }
 
@@ -242,6 +282,16 @@ void ToneCurveModel::setLevels(int gamma, int inputBlack, int inputWhite, int ou
     }
     if (selected_ >= counts_[ch])
         selected_ = -1;
+    // At gamma 1.00 the curve stands for the exact line between the levels
+    // (the dialog rebuilds it so in level mode); other gammas read out.
+    if (gamma == 100 && inputBlack <= inputWhite) {
+        int32_t line[256];
+        linearLevelTable(inputBlack, inputWhite, outputBlack, outputWhite, line);
+        giveTable(ch, line);
+    } else {
+        given_[ch].hasTable = false;
+        given_[ch].hasPoints = false;
+    }
 }
 
 void ToneCurveModel::getCurves(int32_t tables[kChannels][256], int32_t counts[kChannels],
@@ -253,26 +303,41 @@ void ToneCurveModel::getCurves(int32_t tables[kChannels][256], int32_t counts[kC
     for (int ch = 0; ch < kChannels; ++ch) {
         float v[256];
         bool reached[256] = {};
+        bool asGiven[256] = {};
         const Samples& f = freehand_[ch];
+        const Given& g = given_[ch];
+        const bool hasTable = g.hasTable && g.heights.size() == f.size();
         for (int i = 1; i < width_; ++i) {
             const float a = 256.0f * static_cast<float>(i - 1) / span;
             const float b = 256.0f * static_cast<float>(i) / span;
             const float ya = 255.0f * f[static_cast<size_t>(i - 1)].y / span;
             const float yb = 255.0f * f[static_cast<size_t>(i)].y / span;
             const int ta = static_cast<int>(a), tb = static_cast<int>(b);
+            // The entries between two samples that are as they were given.
+            const bool kept = hasTable && f[static_cast<size_t>(i - 1)].y == g.heights[static_cast<size_t>(i - 1)] &&
+                              f[static_cast<size_t>(i)].y == g.heights[static_cast<size_t>(i)];
             for (int j = ta; j < tb && j < 256; ++j) {
                 v[j] = ya + (yb - ya) / (b - a) * static_cast<float>(j - ta);
                 reached[j] = true;
+                asGiven[j] = kept;
             }
         }
         for (int j = 0; j < 256; ++j) {
-            if (!reached[j] || !(v[j] > 0))
+            if (asGiven[j])
+                tables[ch][j] = g.table[j];
+            else if (!reached[j] || !(v[j] > 0))
                 tables[ch][j] = 0;
             else
                 tables[ch][j] = v[j] > 255.0f ? 65535 : static_cast<int32_t>(v[j] * 257.0f);
         }
         counts[ch] = counts_[ch];
+        const bool pointsGiven = pointsAsGiven(ch);
         for (int k = 0; k < counts_[ch]; ++k) {
+            if (pointsGiven) {
+                points[ch][k][0] = g.scale[k][0];
+                points[ch][k][1] = g.scale[k][1];
+                continue;
+            }
             // Single-precision level scaling may land a hair outside the scale.
             points[ch][k][0] = curve_math::clampTo(255.0f * points_[ch][k].x / span, 0, 255);
             points[ch][k][1] = curve_math::clampTo(255.0f * points_[ch][k].y / span, 0, 255);
@@ -292,12 +357,19 @@ void ToneCurveModel::setCurves(const int32_t tables[kChannels][256], const int32
             const int32_t t = curve_math::clampInt(tables[ch][at], 0, 65535);
             f[static_cast<size_t>(j)] = {static_cast<float>(j), span * static_cast<float>(t) / 65535.0f};
         }
+        giveTable(ch, tables[ch]);
         counts_[ch] = curve_math::clampInt(counts[ch], 2, kMaxPoints);
+        Given& g = given_[ch];
         for (int k = 0; k < kMaxPoints; ++k) {
             const float x = curve_math::clampTo(curve_math::finiteOrZero(points[ch][k][0]), 0, 255);
             const float y = curve_math::clampTo(curve_math::finiteOrZero(points[ch][k][1]), 0, 255);
             points_[ch][k] = {span * x / 255.0f, span * y / 255.0f};
+            g.field[k] = points_[ch][k];
+            g.scale[k][0] = x;
+            g.scale[k][1] = y;
         }
+        g.hasPoints = true;
+        g.count = counts_[ch];
         rebuildSpline(ch);
     }
     if (selected_ >= counts_[channel_])

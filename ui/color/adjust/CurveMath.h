@@ -81,13 +81,21 @@ public:
 
     // False when nothing changed (or the channel is outside 0..3).
     bool setChannel(int channel, bool redraw);
-    // False for the current mode or one outside 0..2.
+    // False for the current mode or one outside 0..2. Point mode replaces
+    // every channel's curve by the spline through its points.
     bool setEditMode(int mode);
+    // The mode of curves just given (setCurves): they stay as they are in
+    // point mode too, being the block's or the file's own.
+    bool setEditModeKeepingCurves(int mode);
     // Level correction of the current channel: gamma x 100, levels 0..255.
     void setLevels(int gamma, int inputBlack, int inputWhite, int outputBlack, int outputWhite);
     void setHistograms(const int32_t counts[kChannels * 256]);
 
     // Tables in engine units, point counts, points on the 0..255 scale.
+    // A table entry read from samples that are still those a table was
+    // given with (setCurves, the identity, levels at gamma 1.00) is that
+    // table's entry, and points still where they were given are those given:
+    // a curve nobody changed reads out as it came, bit for bit.
     void getCurves(int32_t tables[kChannels][256], int32_t counts[kChannels],
                    float points[kChannels][kMaxPoints][2]) const;
     // The inverse; counts are limited to 2..20.
@@ -125,8 +133,24 @@ public:
     void rebuildSpline(int ch);
 
 private:
+    // What a channel was given: a table with the curve's samples it was
+    // shown by, and points on the 0..255 scale with the field points they
+    // became.
+    struct Given {
+        bool hasTable = false;
+        int32_t table[256] = {};
+        std::vector<float> heights;
+        bool hasPoints = false;
+        int count = 0;
+        CurvePoint field[kMaxPoints] = {};
+        float scale[kMaxPoints][2] = {};
+    };
+
     void ensureReady();
     void identity(int ch);
+    // The channel's freehand curve as it is now shows the table.
+    void giveTable(int ch, const int32_t table[256]);
+    bool pointsAsGiven(int ch) const;
     void drawSamples(Samples& into, int x0, int y0, int x1, int y1) const;
     bool hover(int x);
     bool insertPoint(int x, int y);
@@ -145,6 +169,7 @@ private:
     int counts_[kChannels] = {};
     CurvePoint points_[kChannels][kMaxPoints] = {};
     Samples curve_[kChannels], freehand_[kChannels], levels_[kChannels];
+    Given given_[kChannels];
 };
 
 } // namespace QV

@@ -92,8 +92,6 @@ ToneLayerEdit::ToneLayerEdit(Pinsel::FilterToneCurve& filter)
         shownTable_[i] = clampTo(savedCurve_[i], 0, 65535);
 }
 
-void ToneLayerEdit::setShownTable(const int32_t table[256]) { std::memcpy(shownTable_, table, sizeof shownTable_); }
-
 void ToneLayerEdit::fill(ToneCurveParam& block) const
 {
     block.channel = shownChannel_;
@@ -109,8 +107,8 @@ void ToneLayerEdit::apply(const int32_t (*tables)[256], int32_t channel)
         return;
     }
     const int32_t ch = channel >= 0 && channel <= 3 ? channel : 0;
-    // The dialog reads its curve out of the window again: the curve as it
-    // was shown, on the channel it was shown on, is the layer's own.
+    // The curve as it was shown, on the channel it was shown on, is the
+    // layer's own (its selector may lie outside the dialog's channels).
     bool same = ch == shownChannel_;
     for (int i = 0; same && i < 256; ++i)
         same = tables[ch][i] == shownTable_[i];

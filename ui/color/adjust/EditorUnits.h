@@ -35,13 +35,11 @@ int32_t levelFromDialog(int32_t value);
 class ToneLayerEdit {
 public:
     explicit ToneLayerEdit(Pinsel::FilterToneCurve& filter);
-    // The dialog's block: the layer's channel, its curve as that channel's
-    // table, freehand mode.
+    // The dialog's block: the layer's channel, its curve (clamped) as that
+    // channel's table, freehand mode.
     void fill(ToneCurveParam& block) const;
-    // The shown channel's table as the dialog reads it out of its curve
-    // window at opening (the layer's curve, clamped, until told).
-    void setShownTable(const int32_t table[256]);
-    // The current channel's table of the dialog's four; null restores.
+    // The current channel's table of the dialog's four; null restores. The
+    // curve as it was shown, on its channel, keeps the layer's own.
     void apply(const int32_t (*tables)[256], int32_t channel);
     bool changed() const;
 

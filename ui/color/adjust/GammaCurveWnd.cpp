@@ -56,6 +56,13 @@ void GammaCurveWnd::SetEditMode(int mode)
         ::InvalidateRect(m_hWnd, nullptr, FALSE);
 }
 
+void GammaCurveWnd::SetEditModeKeepingCurves(int mode)
+{
+    ensureReady();
+    if (model.setEditModeKeepingCurves(mode) && m_hWnd)
+        ::InvalidateRect(m_hWnd, nullptr, FALSE);
+}
+
 void GammaCurveWnd::SetLevels(int gamma, int inputBlack, int inputWhite, int outputBlack, int outputWhite, bool redraw)
 {
     ensureReady();

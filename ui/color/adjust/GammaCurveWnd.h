@@ -22,6 +22,8 @@ public:
     void Reset();
     void SetChannel(int channel, bool redraw);
     void SetEditMode(int mode);
+    // The mode of the curves SetCurves just gave, which stay as given.
+    void SetEditModeKeepingCurves(int mode);
     void SetLevels(int gamma, int inputBlack, int inputWhite, int outputBlack, int outputWhite, bool redraw);
     void SetHistograms(const int32_t counts[4 * 256]);
     void GetCurves(int32_t tables[4][256], int32_t counts[4], float points[4][20][2]);

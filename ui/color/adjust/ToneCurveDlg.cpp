@@ -142,6 +142,10 @@ void ToneCurveDlg::rebuildCurveWindow()
     }
     curve.SetChannel(block.channel, false);
     curve.SetCurves(block.table, block.pointCount, block.points);
+    // The block's curves are those of its mode: point mode shows their
+    // points but keeps the curves, which a spline rebuilt from the points
+    // in this window need not give back.
+    curve.SetEditModeKeepingCurves(block.mode);
 }
 
 bool ToneCurveDlg::OnInitDialog()

@@ -1,8 +1,8 @@
 // The drawing-filter pens change only what the brush covers: a stroke ends
 // as one run of the pen's filter merged through the stroke's coverage (and
 // the selection), however the stroke crossed the tiles; for the mono pen
-// that is each sample moved toward its luminance by the brush's coverage
-// times the selection (a float's: its own transparency); nothing farther
+// that is each sample moved toward its luminance by the brush's coverage (a
+// cone stamp on each position of the pointer) times the selection (a float's: its own transparency); nothing farther
 // from the stroke than the brush reaches, nor outside the selection, nor a
 // float's outline, changes; and its undo gives every sample back. On a
 // layer moved off the document's corner as well.
@@ -36,6 +36,9 @@ using QV::Point;
 // Three by three tiles; the strokes cross the tile borders at 64 and 128.
 constexpr int kW = 200, kH = 160;
 constexpr float kRadius = 5.0f;
+// The pen's spacing, and the distance between two pointer positions: a
+// stamp falls on each position.
+constexpr int kStep = 5;
 // The float, partly transparent, in layer coordinates.
 constexpr int kFloatLeft = 40, kFloatTop = 30, kFloatW = 140, kFloatH = 110;
 // The moved layer's place in the document: its tile borders fall elsewhere
@@ -54,46 +57,68 @@ const Pen kPens[] = {
     {"Sharpen", P::ToolSharpen}, {"Mosaic", P::ToolMosaic},
 };
 
+// A drag toward its corners in document pixels: each pointer position is
+// kStep from the last (straight, or by 3 and 4), the step that comes
+// nearest the corner, until the corner is less than a step away.
+std::vector<Point> dragToward(const std::vector<Point>& corners)
+{
+    static const Point kSteps[] = {{5, 0}, {-5, 0}, {0, 5},  {0, -5}, {3, 4},  {3, -4},
+                                   {-3, 4}, {-3, -4}, {4, 3}, {4, -3}, {-4, 3}, {-4, -3}};
+    auto far = [](Point a, Point b) { return std::hypot(double(b.x - a.x), double(b.y - a.y)); };
+    std::vector<Point> out{corners[0]};
+    for (size_t i = 1; i < corners.size(); ++i)
+        while (far(out.back(), corners[i]) >= kStep) {
+            Point best = out.back();
+            for (const Point& d : kSteps) {
+                const Point next(out.back().x + d.x, out.back().y + d.y);
+                if (far(next, corners[i]) < far(best, corners[i]))
+                    best = next;
+            }
+            out.push_back(best);
+        }
+    return out;
+}
+
 struct Stroke {
     const char* name;
-    std::vector<QV::TmpPoint<float>> corners;   // document coordinates
+    std::vector<Point> points;   // the pointer's positions, document pixels
 };
 const std::vector<Stroke>& strokes()
 {
     static const std::vector<Stroke> all = {
-        {"Short", {{90, 80}, {110, 90}}},
-        {"AcrossTileBorders", {{30, 40}, {100, 100}, {170, 58}}},
+        {"Short", dragToward({{90, 80}, {110, 90}})},
+        {"AcrossTileBorders", dragToward({{30, 40}, {100, 100}, {170, 58}})},
     };
     return all;
 }
 
-// The corners joined by moves of at most 5 pixels, as a pointer gives them.
-std::vector<QV::TmpPoint<float>> dragPoints(const std::vector<QV::TmpPoint<float>>& corners)
+// The distance from a document pixel to the line through the stroke's
+// positions.
+double distanceToStroke(const Stroke& s, int x, int y)
 {
-    std::vector<QV::TmpPoint<float>> out{corners[0]};
-    for (size_t i = 1; i < corners.size(); ++i) {
-        const auto a = corners[i - 1], b = corners[i];
-        const float len = std::hypot(b.x - a.x, b.y - a.y);
-        const int n = static_cast<int>(std::ceil(len / 5));
-        for (int k = 1; k <= n; ++k) {
-            const float t = static_cast<float>(k) / static_cast<float>(n);
-            out.push_back(QV::TmpPoint<float>(a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t));
-        }
-    }
-    return out;
-}
-
-float distanceToStroke(const Stroke& s, float x, float y)
-{
-    float best = 1e9f;
-    for (size_t i = 1; i < s.corners.size(); ++i) {
-        const auto a = s.corners[i - 1], b = s.corners[i];
-        const float dx = b.x - a.x, dy = b.y - a.y;
-        float t = ((x - a.x) * dx + (y - a.y) * dy) / (dx * dx + dy * dy);
-        t = std::clamp(t, 0.0f, 1.0f);
+    double best = std::hypot(double(x - s.points[0].x), double(y - s.points[0].y));
+    for (size_t i = 1; i < s.points.size(); ++i) {
+        const Point a = s.points[i - 1], b = s.points[i];
+        const double dx = b.x - a.x, dy = b.y - a.y;
+        const double t = std::clamp(((x - a.x) * dx + (y - a.y) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
         best = std::min(best, std::hypot(x - (a.x + t * dx), y - (a.y + t * dy)));
     }
     return best;
+}
+
+// The brush's coverage of a document pixel: a cone stamp (full on the
+// pixel under the pointer, falling straight to nothing at the radius) at
+// every position of the stroke, each stamp covering what the earlier ones
+// left: 1 - the product of (1 - stamp).
+double brushCoverage(const Stroke& s, int x, int y)
+{
+    double left = 1.0;
+    for (const Point& p : s.points) {
+        const double d = std::hypot(double(x - p.x), double(y - p.y));
+        if (d < kRadius)
+            left *= d / kRadius;
+    }
+    return 1.0 - left;
 }
 
 // The selection's value at a document pixel (0 = not selected).
@@ -192,19 +217,18 @@ struct Doc {
             root->setChannelSlot(0, s);
         }
         engine = std::make_unique<Engine>(layer);
+        // As the program's view: the layer group is shown.
+        engine->display = (*root)[0];
     }
 
     void stroke(Pinsel::Cmd* tool, const Stroke& s)
     {
         Pinsel::FormPen::resetDitherForTest();
         engine->setTool(tool);
-        // The engine takes points in its target layer's coordinates (and
-        // moves them into a float's over it).
-        auto points = dragPoints(s.corners);
-        for (auto& p : points) {
-            p.x -= static_cast<float>(layer->offset.x);
-            p.y -= static_cast<float>(layer->offset.y);
-        }
+        // Document points, as the view reads the pointer.
+        std::vector<QV::TmpPoint<float>> points;
+        for (const Point& p : s.points)
+            points.emplace_back(static_cast<float>(p.x), static_cast<float>(p.y));
         engine->mouseDown(nullptr, points[0], 0xFFFF, false, -1);
         for (size_t i = 1; i < points.size(); ++i)
             engine->mouseMove(nullptr, points[i], 0xFFFF, false, -1);
@@ -265,22 +289,21 @@ std::string caseName(const ::testing::TestParamInfo<Case>& info)
 
 // The mono pen's result as the test works it out: every colour sample moved
 // toward the luminance (76 R + 151 G + 29 B) / 256 by the brush's coverage
-// (in the painted node's own coordinates) times the selection, or on a float
-// times its own transparency. The nodes keep 8 bits: a sample may differ by
-// one of their levels and the merge's own rounding. Answers the first misses.
+// of its document pixel times the selection, or on a float times its own
+// transparency. The nodes keep 8 bits: a sample may differ by one of their
+// levels and the merge's own rounding. Answers the first misses.
 std::string monoMergeMisses(const std::vector<std::vector<uint16_t>>& before,
-                            const std::vector<std::vector<uint16_t>>& after, FBitmap& coverage, const Case& c,
-                            const Point& at, int w, int h)
+                            const std::vector<std::vector<uint16_t>>& after, const Case& c, const Point& at, int w,
+                            int h)
 {
     constexpr double kTolerance = 257 + 2;
+    const Stroke& s = strokes()[c.stroke];
     std::string out;
     int misses = 0;
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             const size_t i = static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x);
-            const int cx = x - coverage.offset.x, cy = y - coverage.offset.y;
-            const bool inCoverage = cx >= 0 && cy >= 0 && cx < coverage.width && cy < coverage.height;
-            const double brush = inCoverage ? coverage.valueAt(Point(cx, cy)) / 65535.0 : 0.0;
+            const double brush = brushCoverage(s, x + at.x, y + at.y);
             const double limit = c.target == Target::Float ? before.back()[i] / 65535.0
                                                            : selectionAt(c.selection, x + at.x, y + at.y) / 65535.0;
             const double weight = brush * limit;
@@ -316,6 +339,7 @@ TEST_P(DrawingFilterCoverage, ChangesOnlyWhatTheBrushCoversAsOneRunThroughItsCov
     ASSERT_NE(compose, nullptr);
     ASSERT_NE(compose->filter, nullptr);
     panel.brushPen.setBrushSize(kRadius);
+    panel.penGesture.block.spacing = static_cast<float>(kStep);
 
     // The stroke with the pen.
     Doc pen(c.target, c.selection);
@@ -356,9 +380,8 @@ TEST_P(DrawingFilterCoverage, ChangesOnlyWhatTheBrushCoversAsOneRunThroughItsCov
                     firstDiffering = where;
                 if (after[p][i] == before[p][i])
                     continue;
-                // A pixel's centre farther than the brush's radius and the
-                // stamp's half-pixel rounding.
-                if (distanceToStroke(s, float(lx) + 0.5f, float(ly) + 0.5f) > kRadius + 1.5f && farChanged++ == 0)
+                // No stamp reaches as far as its radius.
+                if (distanceToStroke(s, lx, ly) >= kRadius && farChanged++ == 0)
                     firstFar = where;
                 // A float keeps to its own outline, not to the selection.
                 if (c.target != Target::Float && selectionAt(c.selection, lx, ly) == 0 && unselectedChanged++ == 0)
@@ -368,7 +391,7 @@ TEST_P(DrawingFilterCoverage, ChangesOnlyWhatTheBrushCoversAsOneRunThroughItsCov
     EXPECT_EQ(unselectedChanged, 0) << "changed outside the selection, first " << firstUnselected;
     EXPECT_EQ(differing, 0) << "differs from the filter merged through the coverage, first " << firstDiffering;
     if (kPens[c.pen].tool == P::ToolMono) {
-        EXPECT_EQ(monoMergeMisses(before, after, *recorder.coverage, c, at, w, h), "");
+        EXPECT_EQ(monoMergeMisses(before, after, c, at, w, h), "");
     }
 
     // One undo record gives every sample back, the float's outline too.

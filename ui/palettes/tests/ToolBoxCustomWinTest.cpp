@@ -157,7 +157,9 @@ TEST_F(ToolBoxCustomWin, OpensWithDefaultsAsTheBaselineShows)
     EXPECT_EQ(selected(1756), "ﾌﾞﾗｼ･ﾄｰﾝﾂｰﾙ");
     EXPECT_FALSE(::IsWindowEnabled(item(1757)));
     EXPECT_FALSE(::IsWindowEnabled(item(1758)));
-    // The caption drawn inactive whichever window the display made active.
+    // The first stop holds the focus (its text highlighted) and the caption
+    // is drawn inactive, whichever window the display made active.
+    ::SetFocus(item(1759));
     ::SendMessageA(dlg.GetSafeHwnd(), WM_NCACTIVATE, FALSE, 0);
     ::RedrawWindow(dlg.GetSafeHwnd(), nullptr, nullptr,
                    RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);

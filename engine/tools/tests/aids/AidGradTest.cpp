@@ -137,6 +137,18 @@ TEST_F(AidGradTest, ADragPlacesTheGradientAndPaintsAsOneRecord)
     ASSERT_NO_FATAL_FAILURE(expectOneStep(before));
 }
 
+// The drag is the view's, the gradient its layer's: on a layer moved in the
+// view the line lands where it was drawn on the screen.
+TEST_F(AidGradTest, OnAMovedLayerTheLineLandsWhereItWasDrawn)
+{
+    layer->setOffset(Point(23, 11));
+    stroke();
+    ASSERT_NE(aid(), nullptr);
+    const Pixels want = reference(pt(45 - 23, 40 - 11), pt(120 - 23, 70 - 11));
+    drag(pt(45, 40), pt(120, 70));
+    EXPECT_EQ(pixelsOf(layer), want);
+}
+
 TEST_F(AidGradTest, ColourAndTransparencyTakeTwoDragsAndTheLabelChanges)
 {
     setUpCompose(true);
@@ -186,21 +198,25 @@ TEST_F(AidGradTest, ShiftKeepsTheLineLevelUprightOrDiagonal)
     EXPECT_EQ(colour->placed, 0);
 }
 
+// The anchor is the layer's point, the start the view's.
 TEST_F(AidGradTest, CtrlStartsAtTheDragGesturesAnchor)
 {
-    Pinsel::UIDrag gesture(Pinsel::UIDrag::Free, 0, 0, 0);
-    gesture.started = 1;
-    gesture.anchor = pt(12.7f, 34.2f);
-    Pinsel::CmdStd cmd(compose.get(), &gesture, nullptr);
-    engine->setTool(&cmd);
-    stroke();
-    engine->modifiers = Pinsel::CtrlHeld;
-    engine->mouseDown(nullptr, pt(80, 80), 0xFFFF, false, -1);
-    ASSERT_NE(aid(), nullptr);
-    EXPECT_EQ(aid()->start, Point(12, 34));
-    engine->modifiers = 0;
-    engine->cancelAids();
-    engine->setTool(nullptr);
+    for (const Point layerAt : {Point(0, 0), Point(23, 11)}) {
+        layer->setOffset(layerAt);
+        Pinsel::UIDrag gesture(Pinsel::UIDrag::Free, 0, 0, 0);
+        gesture.started = 1;
+        gesture.anchor = pt(12.7f, 34.2f);
+        Pinsel::CmdStd cmd(compose.get(), &gesture, nullptr);
+        engine->setTool(&cmd);
+        stroke();
+        engine->modifiers = Pinsel::CtrlHeld;
+        engine->mouseDown(nullptr, pt(80, 80), 0xFFFF, false, -1);
+        ASSERT_NE(aid(), nullptr);
+        EXPECT_EQ(aid()->start, Point(12 + layerAt.x, 34 + layerAt.y));
+        engine->modifiers = 0;
+        engine->cancelAids();
+        engine->setTool(nullptr);
+    }
 }
 
 TEST_F(AidGradTest, AShortDragPlacesNothingAndAnEarlyEndDropsThePreview)

@@ -223,7 +223,7 @@ TEST_F(AidSelectionColorTest, ToleranceOutsideItsRangeChangesNothing)
 
 // The range a pixel is in, by the formulas themselves: the likeness of two
 // colours (shape, darkest and brightest channel all compared), or the
-// brightness of a band, kept above 65535 - range and stretched.
+// brightness of a band; the tolerance keeps its top levels.
 uint32_t rangeScaled(uint32_t x) { return x + (x >> 15); }
 
 uint32_t rangeLikeness(const uint16_t a[3], const uint16_t b[3])
@@ -249,12 +249,13 @@ uint32_t rangeBrightness(const uint16_t p[3], int band)
     return luma;
 }
 
-uint32_t rangeKept(uint32_t v, uint32_t range)
+// Only the measure's top `tolerance` levels count, stretched straight over
+// the whole scale: 65535 - tolerance and below give 0, 65535 gives 65535,
+// rounded down between.
+uint32_t rangeKept(uint32_t measure, uint32_t tolerance)
 {
-    if (range == 0xFFFF)
-        return v;
-    const uint32_t s = v > 0xFFFF - range ? v - (0xFFFF - range) : 0;
-    return s >= range ? 0xFFFF : s * 65535 / range;
+    const uint32_t bottom = 0xFFFF - tolerance;
+    return measure <= bottom ? 0 : (measure - bottom) * 0xFFFF / tolerance;
 }
 
 // A photograph of sorts on the layer: a hue wheel falling to black and to
@@ -319,7 +320,7 @@ TEST_F(AidSelectionColorTest, ColourRangeIsTheSelectionTimesTheRangeOrItsInverse
     };
     // The dialog's 0, 100 and 200: (t + 1) * 65535 / 201.
     const uint16_t tolerances[] = {326, 32930, 0xFFFF};
-    int rows = 0, rejected = 0, partial = 0;
+    int rejected = 0, partial = 0;
     for (int depth : {8, 16})
         for (const Point shift : {Point(0, 0), Point(23, 11)}) {
             makeDocument(depth, true);
@@ -386,17 +387,21 @@ TEST_F(AidSelectionColorTest, ColourRangeIsTheSelectionTimesTheRangeOrItsInverse
                             else
                                 engine->startAid(
                                     new Pinsel::AidSelectionColorBright(nullptr, merge, 0, tolerance, kind.band));
-                            ++rows;
+                            // Each row is told on its own; every row starts
+                            // from its own selection.
                             if (!any) {
                                 ++rejected;
                                 EXPECT_TRUE(engine->pushed.empty()) << what;
-                                ASSERT_EQ(clip.messages, std::vector<std::string>{"有効な選択範囲ができませんでした。"})
+                                EXPECT_EQ(clip.messages, std::vector<std::string>{"有効な選択範囲ができませんでした。"})
                                     << what;
-                                ASSERT_EQ(snapshot(root.get()), before) << what;
+                                EXPECT_EQ(snapshot(root.get()), before) << what;
                                 continue;
                             }
-                            ASSERT_EQ(engine->pushed.size(), 1u) << what;
                             EXPECT_TRUE(clip.messages.empty()) << what;
+                            if (engine->pushed.size() != 1u) {
+                                ADD_FAILURE() << what << ": " << engine->pushed.size() << " undo records";
+                                continue;
+                            }
                             FBitmap* sel = root->channel(0);
                             int wrong = 0;
                             for (int y = 0; y < kH; ++y)
@@ -405,12 +410,11 @@ TEST_F(AidSelectionColorTest, ColourRangeIsTheSelectionTimesTheRangeOrItsInverse
                                         ADD_FAILURE() << what << " at " << x << "," << y << ": "
                                                       << sel->valueAt(Point(x, y)) << " for "
                                                       << want[size_t(y) * kW + x];
-                            ASSERT_EQ(wrong, 0) << what;
+                            EXPECT_EQ(wrong, 0) << what;
                             engine->pushed.back()->apply(true);
-                            ASSERT_EQ(snapshot(root.get()), before) << what << ", undone";
+                            EXPECT_EQ(snapshot(root.get()), before) << what << ", undone";
                         }
         }
-    EXPECT_EQ(rows, 2 * 2 * 10 * 3 * 2 * 2);
     // The picture leaves some rows empty and gives soft edges.
     EXPECT_GT(rejected, 0);
     EXPECT_GT(partial, 0);

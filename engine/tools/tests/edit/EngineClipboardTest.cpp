@@ -102,47 +102,61 @@ struct PasteCase {
     bool selection;
     bool floatPresent;
     bool anchor;
-    Point expectOffset;   // of the pasted float (clipboard image 40 x 20)
+    bool viewCentre;      // the view's centre at (120, 80) given
+    bool onLayer;         // the expected place is in the layer's coordinates
+    Point expectAt;       // of the pasted float (clipboard image 40 x 20)
 };
 
-TEST_F(ClipboardTest, PasteCentresOnTheSelectionTheFirstFloatOrTheTarget)
+// The place is the selection's or the view's centre in the document, or the
+// middle of the layer or its first float, wherever the layer was moved.
+TEST_F(ClipboardTest, PasteCentresOnTheSelectionTheFirstFloatTheViewOrTheTarget)
 {
     const PasteCase cases[] = {
-        {"target", false, false, true, Point(kW / 2 - 20, kH / 2 - 10)},
-        {"selection", true, false, true, Point(100 + 5 - 20, 60 + 5 - 10)},
-        {"float anchored", false, true, true, Point(30 + 6 - 20, 40 + 4 - 10)},
-        {"float released", false, true, false, Point(30 + 6 - 20, 40 + 4 - 10)},
+        {"target", false, false, true, false, true, Point(kW / 2 - 20, kH / 2 - 10)},
+        {"view centre", false, false, true, true, false, Point(120 - 20, 80 - 10)},
+        {"selection", true, false, true, false, false, Point(100 + 5 - 20, 60 + 5 - 10)},
+        {"selection before the view centre", true, false, true, true, false, Point(100 + 5 - 20, 60 + 5 - 10)},
+        {"float anchored", false, true, true, false, true, Point(30 + 6 - 20, 40 + 4 - 10)},
+        {"float released", false, true, false, true, true, Point(30 + 6 - 20, 40 + 4 - 10)},
     };
-    for (const PasteCase& c : cases) {
-        remake();
-        engine->anchorFloatsFlag = c.anchor ? 1 : 0;
-        selectRect(10, 20, 49, 39);
-        engine->copy(nullptr, nullptr);
-        dropSelection();
-        if (c.selection)
-            selectRect(100, 60, 110, 70);
-        FBitmap* old = c.floatPresent ? addFloat(30, 40, 12, 9) : nullptr;
-        const std::string before = snapshot(root.get());
-        engine->startAid(new Pinsel::AidEditPaste(nullptr, pt(0, 0), false, nullptr));
-        ASSERT_EQ(engine->pushed.size(), 1u) << c.name;
-        ASSERT_EQ(root->activeNodes.count(), 1) << c.name;
-        FBitmap* pasted = root->activeNodes[0];
-        EXPECT_NE(pasted, old) << c.name;
-        EXPECT_EQ(pasted->parent, layer) << c.name;
-        EXPECT_EQ(pasted->offset, c.expectOffset) << c.name;
-        if (old) {
-            // Anchored: merged and gone from the tree; released: a plain child.
-            bool inTree = false;
-            for (int i = 0; i < layer->children().count(); ++i)
-                inTree = inTree || layer->children()[i] == old;
-            EXPECT_EQ(inTree, !c.anchor) << c.name;
+    const Point layerPlaces[] = {Point(0, 0), Point(23, 11), Point(-17, -9)};
+    for (const Point& layerAt : layerPlaces)
+        for (const PasteCase& c : cases) {
+            const std::string name = std::string(c.name) + " layer at " + std::to_string(layerAt.x) + "," +
+                                     std::to_string(layerAt.y);
+            remake();
+            engine->anchorFloatsFlag = c.anchor ? 1 : 0;
+            selectRect(10, 20, 49, 39);
+            engine->copy(nullptr, nullptr);
+            dropSelection();
+            layer->setOffset(layerAt);
+            if (c.selection)
+                selectRect(100, 60, 110, 70);
+            FBitmap* old = c.floatPresent ? addFloat(30, 40, 12, 9) : nullptr;
+            const std::string before = snapshot(root.get());
+            engine->startAid(new Pinsel::AidEditPaste(nullptr, pt(120, 80), c.viewCentre, nullptr));
+            ASSERT_EQ(engine->pushed.size(), 1u) << name;
+            ASSERT_EQ(root->activeNodes.count(), 1) << name;
+            FBitmap* pasted = root->activeNodes[0];
+            EXPECT_NE(pasted, old) << name;
+            EXPECT_EQ(pasted->parent, layer) << name;
+            Point at;
+            pasted->absoluteOffset(at, false);
+            const Point want = c.onLayer ? Point(c.expectAt.x + layerAt.x, c.expectAt.y + layerAt.y) : c.expectAt;
+            EXPECT_EQ(at, want) << name;
+            if (old) {
+                // Anchored: merged and gone from the tree; released: a plain child.
+                bool inTree = false;
+                for (int i = 0; i < layer->children().count(); ++i)
+                    inTree = inTree || layer->children()[i] == old;
+                EXPECT_EQ(inTree, !c.anchor) << name;
+            }
+            if (c.selection && c.anchor) {
+                EXPECT_FALSE(selectionExists(root.get())) << name;
+            }
+            undoLast();
+            EXPECT_EQ(snapshot(root.get()), before) << name;
         }
-        if (c.selection && c.anchor) {
-            EXPECT_FALSE(selectionExists(root.get())) << c.name;
-        }
-        undoLast();
-        EXPECT_EQ(snapshot(root.get()), before) << c.name;
-    }
 }
 
 TEST_F(ClipboardTest, PastePutsCopiesUnderTheirParentOnTheSourceAndUnderAnotherTarget)

@@ -130,6 +130,20 @@ TEST_F(UIDragTest, PreviewShowsAnOutlineAndAppliesOnceAtTheRelease)
     EXPECT_EQ(drag.busy, 0);
 }
 
+// Through the engine, on a layer moved by (7, 9): the view's points snap to
+// the view's grid of 10 and reach the gesture as the layer's.
+TEST_F(UIDragTest, OnAMovedLayerThePointsSnapToTheViewsGrid)
+{
+    layer->setOffset(Point(7, 9));
+    engine->gridSnap = 1;
+    engine->gridX = engine->gridY = 10;
+    engine->mouseDown(nullptr, pt(21, 33), 0xFFFF, false, -1);
+    EXPECT_EQ(drag.anchor, pt(20 - 7, 30 - 9));
+    engine->mouseMove(nullptr, pt(58, 47), 0xFFFF, false, -1);
+    EXPECT_EQ(drag.lastPointer, pt(60 - 7, 50 - 9));
+    engine->mouseUp(nullptr, pt(58, 47), 0xFFFF, false, -1);
+}
+
 TEST_F(UIDragTest, LiveDragsEqualOneApplicationAtTheFinalCorners)
 {
     Pinsel::FormRect rect(6);

@@ -113,18 +113,28 @@ TEST_F(PathGestureTest, LassoHandsEveryNewPointWithACountingIndex)
     EXPECT_FALSE(g.isBusy());
 }
 
+// The grid is the view's: on a layer moved by (7, 9) the points snap to its
+// lines less the layer's place.
 TEST_F(PathGestureTest, LassoMovesWithinOneGridCellAddNothing)
 {
-    engine->gridSnap = 1;
-    engine->gridX = engine->gridY = 10;
-    Pinsel::UILasso g;
-    down(g, 11, 11);
-    move(g, 13, 12);
-    move(g, 14, 14);
-    move(g, 26, 12);
-    up(g, 26, 12);
-    const std::vector<std::string> want = {"clear", "add 30,10 #0 c0", "end", "mask"};
-    EXPECT_EQ(shape.calls, want);
+    const struct {
+        Point layerAt;
+        const char* added;
+    } cases[] = {{Point(0, 0), "add 30,10 #0 c0"}, {Point(7, 9), "add 23,11 #0 c0"}};
+    for (const auto& c : cases) {
+        layer->setOffset(c.layerAt);
+        shape.calls.clear();
+        engine->gridSnap = 1;
+        engine->gridX = engine->gridY = 10;
+        Pinsel::UILasso g;
+        down(g, 11, 11);
+        move(g, 13, 12);
+        move(g, 14, 14);
+        move(g, 26, 12);
+        up(g, 26, 12);
+        const std::vector<std::string> want = {"clear", c.added, "end", "mask"};
+        EXPECT_EQ(shape.calls, want) << c.layerAt.x;
+    }
 }
 
 TEST_F(PathGestureTest, LassoWithoutAMoveAppliesNothingButBeginsAndEnds)

@@ -22,6 +22,7 @@
 #include "engine/bitmap/FBitmapRoot.h"
 #include "engine/bitmap/FBitmapSimpleColor.h"
 #include "engine/tiles/ChannelValues.h"
+#include "engine/tools/tests/PhotoPixels.h"
 #include "engine/tools/tests/ToolFixtures.h"
 #include "filters/engines/color/FilterHLS.h"
 #include "filters/engines/color/FilterReplace.h"
@@ -65,7 +66,7 @@ protected:
         FBitmap* bg = (*data)[0];
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
-                bg->setValuesAt(QV::Point(x, y), photo ? PhotoPixel(x, y, depth) : QV::ChannelValues(QV::Color16{
+                bg->setValuesAt(QV::Point(x, y), photo ? QV::tooltest::photoPixel(x, y, depth) : QV::ChannelValues(QV::Color16{
                                     uint16_t(x * 1800), uint16_t(y * 3000), uint16_t((x * y) * 97), 0xFFFF}),
                                 false);
         FBitmap* top = QV::FBitmapRGB::create(w, h, false, false, depth == 1 ? 8 : 16);
@@ -78,26 +79,6 @@ protected:
         t.engine = engineHolder.get();
         t.group = image.layerGroup();
         t.selected = 0;
-    }
-    // Shaded like a photograph: a sky, a red object, a shadow that runs
-    // down to black, with grain; 8-bit levels on an 8-bit picture.
-    static QV::ChannelValues PhotoPixel(int x, int y, int depth)
-    {
-        const uint32_t grain = (uint32_t(x) * 2654435761u ^ uint32_t(y) * 40503u) >> 27;   // 0..31
-        int r, g, b;
-        if (y < 40) {
-            r = 90 + y, g = 140 + y, b = 230 - y / 2;
-        } else if ((x - 60) * (x - 60) + (y - 80) * (y - 80) < 900) {
-            r = 200 + x % 40, g = 30 + y % 20, b = 25;
-        } else {
-            const int shade = std::max(0, 150 - (y - 40) * 2 - x / 3);
-            r = shade, g = shade * 4 / 5, b = shade / 2;
-        }
-        auto level = [&](int v) {
-            v = std::clamp(v + int(grain) - 16, 0, 255);
-            return uint16_t(depth == 1 ? v * 257 : v * 257 + int(grain) * 7);
-        };
-        return QV::ChannelValues(QV::Color16{level(r), level(g), level(b), 0xFFFF});
     }
     void TearDown() override
     {

@@ -641,6 +641,45 @@ TEST_F(LayerDragWin, MovesInsideAnOpenedGroupStayThere)
     box->SetDocument(nullptr);
 }
 
+// A press on a row, then another window takes the mouse (a menu opened by
+// the right button, a box): the drag ends there. A release that reaches
+// the list later (the end of the click that closed the menu) moves no
+// layer, whether over a group folder or between rows.
+TEST_F(LayerDragWin, ADragThatLostTheMouseMovesNothingOnALaterRelease)
+{
+    struct Case {
+        const char* what;
+        int releaseY;
+    };
+    const Case cases[] = {
+        {"released over a group folder", 2 * 37 + 18},
+        {"released between two rows", 4 * 37},
+        {"released at the top edge", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FixtureDoc doc;
+        box->SetDocument(&doc.image);
+        click(100, rowTop(5) + 10);
+        const int records = doc.image.undo.undoableCount();
+        list().SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, at(100, rowTop(5) + 10));
+        ASSERT_EQ(::GetCapture(), list().m_hWnd);
+        CWnd menu;
+        ASSERT_TRUE(menu.CreateEx(0, "STATIC", "", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0));
+        menu.SetCapture();
+        ::ReleaseCapture();
+        menu.DestroyWindow();
+        list().SendMessage(WM_MOUSEMOVE, 0, at(100, c.releaseY));
+        list().SendMessage(WM_LBUTTONUP, 0, at(100, c.releaseY));
+        EXPECT_EQ(order(doc.data), "BHMGEA");
+        EXPECT_EQ(order(doc.group), "12");
+        EXPECT_EQ(doc.image.undo.undoableCount(), records);
+        EXPECT_EQ(list().lineShownAt, -1);
+        EXPECT_EQ(list().frameShownAt, -1);
+        box->SetDocument(nullptr);
+    }
+}
+
 TEST_F(LayerDragWin, AnEngineOnAnotherDocumentMovesNothing)
 {
     FixtureDoc shown;

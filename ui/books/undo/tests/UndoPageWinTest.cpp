@@ -149,6 +149,18 @@ protected:
     }
     // Shown as far as the box goes (the test's owner window stays hidden).
     bool boxShown() const { return (::GetWindowLongA(page->list.nameBox.m_hWnd, GWL_STYLE) & WS_VISIBLE) != 0; }
+    // The rows whose thumbnail shows the test document's black, not the
+    // grey of an icon not drawn yet.
+    std::vector<int> drawnRows()
+    {
+        std::vector<int> rows;
+        for (int i = 0; i < page->list.childCount(); ++i) {
+            const std::vector<uint8_t>& planes = page->list.icons.get(page->list.child(i), 32)->pixels();
+            if (planes.size() == 32u * 32u * 3u && std::count(planes.begin(), planes.end(), uint8_t{0}) == 32 * 32 * 3)
+                rows.push_back(i);
+        }
+        return rows;
+    }
     std::string snapshots() const { return TvkEleUndo::FolderOverride(); }
     BookHooks hooks;
     NewDocuments documents;
@@ -227,21 +239,93 @@ TEST_F(UndoPageWin, SnapshotsListedWithoutADocumentGetTheirThumbnailsInIdlePasse
     restart();
     page->OnShow();
     ASSERT_EQ(page->list.childCount(), kSnapshots);
-    auto drawn = [&] {
-        int rows = 0;
-        for (int i = 0; i < kSnapshots; ++i) {
-            QV::FBitmap::CacheIcon* icon = page->list.icons.get(page->list.child(i), 32);
-            const std::vector<uint8_t>& planes = icon->pixels();
-            rows += planes.size() == 32u * 32u * 3u && std::count(planes.begin(), planes.end(), uint8_t{0}) == 32 * 32 * 3;
-        }
-        return rows;
-    };
-    EXPECT_EQ(drawn(), 0) << "the listing drew thumbnails";
+    EXPECT_EQ(drawnRows().size(), 0u) << "the listing drew thumbnails";
     for (int pass = 1; pass <= kSnapshots; ++pass) {
         EXPECT_TRUE(page->IdleUpdate(5)) << pass;
-        EXPECT_EQ(drawn(), pass);
+        EXPECT_EQ(drawnRows().size(), size_t(pass));
     }
     EXPECT_FALSE(page->IdleUpdate(5));   // nothing left for an idle pass
+}
+
+// However the rows stand, the idle passes end: each draws one row in view
+// and, once those are drawn, answers that nothing is left. Rows scrolled
+// out of view wait for the passes their scroll starts; an unpinned row is
+// drawn as a pinned one; snapshot files gone or damaged before a start
+// give no rows. With and without a document alike.
+TEST_F(UndoPageWin, IdlePassesEndOnceTheRowsInViewAreDrawn)
+{
+    enum class Rows { Pinned, Unpinned, ScrolledDown, FilesMissingOrDamaged };
+    struct Case {
+        const char* what;
+        Rows rows;
+    };
+    const Case cases[] = {
+        {"pinned rows, more than the view holds", Rows::Pinned},
+        {"unpinned rows", Rows::Unpinned},
+        {"the list scrolled down by three rows", Rows::ScrolledDown},
+        {"two files removed and one overwritten before the start", Rows::FilesMissingOrDamaged},
+    };
+    constexpr int kSnapshots = 9;
+    for (const bool withDocument : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (withDocument ? ", a document open" : ", no document"));
+            SnapDoc doc;
+            page->MoveWindow(0, 0, 260, 200);
+            ASSERT_NO_FATAL_FAILURE(showRecorded(doc, kSnapshots));
+            // Pinned rows keep their files over the end of the run; unpinned
+            // ones are listed in the run that recorded them only.
+            for (int i = 0; i < kSnapshots; ++i)
+                page->list.child(i)->setVisibleAll(c.rows != Rows::Unpinned);
+            int listed = kSnapshots;
+            if (c.rows != Rows::Unpinned) {
+                page->SetDocument(nullptr);
+                if (c.rows == Rows::FilesMissingOrDamaged) {
+                    page.reset();
+                    std::vector<std::string> files =
+                        books::UndoBookFolder(snapshots(), books::systemUndoBookFiles()).list();
+                    ASSERT_EQ(files.size(), size_t(kSnapshots));
+                    ASSERT_TRUE(::DeleteFileA(files[0].c_str()));
+                    ASSERT_TRUE(::DeleteFileA(files[4].c_str()));
+                    HANDLE h = ::CreateFileA(files[7].c_str(), GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING, 0, nullptr);
+                    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+                    DWORD written = 0;
+                    ::WriteFile(h, "TUB?", 4, &written, nullptr);
+                    ::CloseHandle(h);
+                    listed -= 3;
+                    makePage();
+                } else {
+                    restart();
+                }
+                page->MoveWindow(0, 0, 260, 200);
+                page->OnShow();
+            }
+            page->SetDocument(withDocument ? &doc.image : nullptr);
+            ASSERT_EQ(page->list.childCount(), listed);
+            if (c.rows == Rows::ScrolledDown)
+                for (int i = 0; i < 3; ++i)
+                    page->SendMessage(WM_VSCROLL, SB_LINEDOWN, LPARAM(page->scrollBar.m_hWnd));
+            CRect client;
+            page->list.GetClientRect(&client);
+            const int first = page->list.firstVisible;
+            const int inView = std::min(listed - first, (client.Height() + CEleUndoView::kRowHeight - 1) /
+                                                            CEleUndoView::kRowHeight);
+            ASSERT_GT(inView, 0);
+            ASSERT_LT(first + inView, listed) << "every row is in view";
+            std::vector<int> wanted;
+            for (int i = first; i < first + inView; ++i)
+                wanted.push_back(i);
+            int passes = 0;
+            while (page->IdleUpdate(5) && passes < 100)
+                ++passes;
+            EXPECT_LE(passes, inView + 1);   // a relayout may take one
+            EXPECT_EQ(drawnRows(), wanted);
+            EXPECT_FALSE(page->IdleUpdate(5)) << "an idle pass asked for more with every row in view drawn";
+            page->SetDocument(nullptr);
+            page.reset();
+            emptyFolder(folder);
+            makePage();
+        }
+    }
 }
 
 TEST_F(UndoPageWin, PinsNamesAndTheEndOfTheRun)
@@ -321,13 +405,15 @@ TEST_F(UndoPageWin, ScrollingMovesTheNameBoxWithItsRowAndIdlePassesDrawOneRowEac
     EXPECT_EQ(page->list.firstVisible, 0);
     EXPECT_TRUE(boxShown());
 
-    // Each pass brings one row's thumbnail up to date.
-    const size_t before = page->list.icons.size();
+    // Each pass brings one row's thumbnail up to date, the rows in view.
+    CRect client;
+    page->list.GetClientRect(&client);
+    const int inView = (client.Height() + CEleUndoView::kRowHeight - 1) / CEleUndoView::kRowHeight;
     int passes = 0;
     while (page->IdleUpdate(99) && passes < 100)
         ++passes;
-    EXPECT_GE(passes, 12);
-    EXPECT_EQ(page->list.icons.size(), std::max<size_t>(before, 12));
+    EXPECT_GE(passes, inView);
+    EXPECT_EQ(drawnRows().size(), size_t(inView));
     EXPECT_FALSE(page->IdleUpdate(99));
 }
 

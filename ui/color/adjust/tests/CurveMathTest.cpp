@@ -2,8 +2,13 @@
 // levels, read-out and load, smoothing and the drag states.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <random>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -378,48 +383,305 @@ TEST(CurveLevels, GammaEqualLevelsAndReversedOutput)
         EXPECT_EQ(z.levels(0)[static_cast<size_t>(x)].y, ten.levels(0)[static_cast<size_t>(x)].y);
 }
 
-TEST(CurveReadOut, IdentityRisesByAboutALevelPerEntry)
+// Tables in engine units and the curves behind them, for the read-out rows.
+struct Curves {
+    int32_t tables[4][256];
+    int32_t counts[4];
+    float points[4][20][2];
+};
+
+Curves readOut(const ToneCurveModel& m)
 {
-    ToneCurveModel m;
-    m.initialise(128);
-    ToneCurveParam p;
-    m.getCurves(p.table, p.pointCount, p.points);
-    for (int ch = 0; ch < 4; ++ch) {
-        EXPECT_EQ(p.table[ch][0], 0);
-        for (int j = 1; j < 256; ++j) {
-            EXPECT_GE(p.table[ch][j], p.table[ch][j - 1]) << j;
-            EXPECT_NEAR(p.table[ch][j], 255.0 * j / 256 * 257, 257) << j;
+    Curves c{};
+    m.getCurves(c.tables, c.counts, c.points);
+    return c;
+}
+
+bool sameTable(const int32_t a[256], const int32_t b[256]) { return std::memcmp(a, b, 256 * sizeof(int32_t)) == 0; }
+
+// The entries where two tables differ, as "entry: a/b", for a failure's message.
+std::string differences(const int32_t a[256], const int32_t b[256])
+{
+    std::string out;
+    int n = 0;
+    for (int j = 0; j < 256; ++j)
+        if (a[j] != b[j] && n++ < 8)
+            out += std::to_string(j) + ": " + std::to_string(a[j]) + "/" + std::to_string(b[j]) + " ";
+    return n ? std::to_string(n) + " entries differ, " + out : std::string();
+}
+
+void identityTable(int32_t out[256])
+{
+    for (int i = 0; i < 256; ++i)
+        out[i] = i * 257;
+}
+
+// Every field width the window may have: the dialog's 128, and others.
+constexpr int kWidths[] = {128, 2, 3, 129, 200, 256, 300};
+
+// A curve that asks for no change reads out as the identity: at the start,
+// after a reset that follows a drawing, in every mode, and as the levels of
+// the whole range at gamma 1.00.
+TEST(CurveReadOut, ACurveAtItsStartReadsOutAsTheIdentity)
+{
+    int32_t identity[256];
+    identityTable(identity);
+    for (int w : kWidths) {
+        const auto check = [&](const ToneCurveModel& m, const char* when) {
+            const Curves c = readOut(m);
+            for (int ch = 0; ch < 4; ++ch)
+                EXPECT_TRUE(sameTable(c.tables[ch], identity))
+                    << "width " << w << ", " << when << ", channel " << ch << ": " << differences(c.tables[ch], identity);
+        };
+        for (int mode : {ToneCurveModel::PointCurve, ToneCurveModel::Freehand, ToneCurveModel::Levels}) {
+            ToneCurveModel m;
+            m.initialise(w);
+            m.setEditMode(mode);
+            check(m, "as made");
+            // A point dragged and a stroke drawn, then the reset.
+            m.setEditMode(ToneCurveModel::PointCurve);
+            m.feed(ToneCurveModel::Press, w / 2, 0);
+            m.feed(ToneCurveModel::Release, w / 2, 0);
+            m.setEditMode(ToneCurveModel::Freehand);
+            m.feed(ToneCurveModel::Press, 0, w - 1);
+            m.feed(ToneCurveModel::Release, w - 1, 0);
+            m.setEditMode(mode);
+            m.reset();
+            check(m, "reset");
+            for (int ch = 0; ch < 4; ++ch) {
+                m.setChannel(ch, false);
+                m.setLevels(100, 0, 255, 0, 255);
+            }
+            check(m, "levels of the whole range");
+            // Back to point mode: on the dialog's field the spline of the two
+            // corner points is the diagonal (on some wider ones its line
+            // steps stray by a unit, which reads out).
+            if (w == 128) {
+                m.setEditMode(ToneCurveModel::Freehand);
+                m.setEditMode(ToneCurveModel::PointCurve);
+                check(m, "point mode again");
+            }
         }
-        EXPECT_EQ(p.pointCount[ch], 2);
-        EXPECT_EQ(p.points[ch][1][0], 255.0f);
-        EXPECT_EQ(p.points[ch][1][1], 255.0f);
     }
 }
 
-TEST(CurveReadOut, LoadThenReadKeepsTablesWithinALevel)
+// Levels at gamma 1.00 read out as the exact line between them in every
+// mode (automatic levels set them in the curve modes too), as the dialog
+// rebuilds them in level mode.
+TEST(CurveReadOut, LevelsAtGammaOneReadOutAsTheirExactLine)
 {
-    ToneCurveParam p;
-    for (int ch = 0; ch < 4; ++ch)
+    const int levels[][4] = {{10, 240, 0, 255}, {0, 255, 30, 200}, {77, 77, 0, 255}, {0, 255, 255, 0}, {5, 250, 250, 5}};
+    for (const auto& l : levels)
+        for (int mode : {ToneCurveModel::PointCurve, ToneCurveModel::Freehand, ToneCurveModel::Levels}) {
+            ToneCurveModel m;
+            m.initialise(128);
+            m.setEditMode(mode);
+            m.setChannel(2, false);
+            m.setLevels(100, l[0], l[1], l[2], l[3]);
+            int32_t want[256];
+            linearLevelTable(l[0], l[1], l[2], l[3], want);
+            const Curves c = readOut(m);
+            EXPECT_TRUE(sameTable(c.tables[2], want))
+                << l[0] << " " << l[1] << " " << l[2] << " " << l[3] << " mode " << mode << ": " << differences(c.tables[2], want);
+        }
+}
+
+// Curves as the window makes them and as other programs stored them: the
+// read-out of point curves and freehand drawings, level curves, steps,
+// reversals and arbitrary tables, with their points.
+std::vector<Curves> givenCurves()
+{
+    std::vector<Curves> out;
+    ToneCurveModel drawn;
+    drawn.initialise(128);
+    drawn.feed(ToneCurveModel::Press, 40, 90);
+    drawn.feed(ToneCurveModel::Move, 41, 95);
+    drawn.feed(ToneCurveModel::Release, 41, 95);
+    drawn.feed(ToneCurveModel::Move, 100, 0);
+    drawn.feed(ToneCurveModel::Press, 100, 20);
+    drawn.feed(ToneCurveModel::Release, 100, 20);
+    drawn.setChannel(1, false);
+    drawn.setEditMode(ToneCurveModel::Freehand);
+    drawn.feed(ToneCurveModel::Press, 0, 127);
+    for (int x = 3; x < 128; x += 7)
+        drawn.feed(ToneCurveModel::Move, x, (x * 37) % 128);
+    drawn.feed(ToneCurveModel::Release, 127, 3);
+    drawn.setChannel(2, false);
+    drawn.setLevels(250, 20, 230, 10, 240);
+    drawn.setChannel(3, false);
+    drawn.setLevels(100, 30, 200, 40, 220);
+    drawn.setChannel(0, false);
+    out.push_back(readOut(drawn));
+    drawn.smooth();
+    out.push_back(readOut(drawn));
+
+    Curves stored{};
+    for (int ch = 0; ch < 4; ++ch) {
+        stored.counts[ch] = 2 + ch * 5;
+        for (int k = 0; k < 20; ++k) {
+            stored.points[ch][k][0] = std::min(255.0f, static_cast<float>(k * 12 + ch) + 0.25f);
+            stored.points[ch][k][1] = static_cast<float>(255 - k * 12) - 0.5f;
+        }
         for (int i = 0; i < 256; ++i)
-            p.table[ch][i] = ch == 1 ? (255 - i) * 257 : ch == 2 ? (i * i / 255) * 257 : i * 257;
-    p.pointCount[3] = 3;
-    p.points[3][2][0] = 255;
-    p.points[3][2][1] = 255;
-    p.points[3][1][0] = 100;
-    p.points[3][1][1] = 30;
-    for (int w : {128, 256}) {
-        ToneCurveModel m;
-        m.initialise(w);
-        m.setCurves(p.table, p.pointCount, p.points);
-        ToneCurveParam back;
-        m.getCurves(back.table, back.pointCount, back.points);
-        for (int ch = 0; ch < 4; ++ch)
-            for (int j = 0; j < 255; ++j)
-                EXPECT_NEAR(back.table[ch][j], p.table[ch][j], 3 * 257) << w << " " << ch << " " << j;
-        EXPECT_EQ(back.pointCount[3], 3);
-        EXPECT_NEAR(back.points[3][1][0], 100, 1e-3);
-        EXPECT_NEAR(back.points[3][1][1], 30, 1e-3);
+            stored.tables[ch][i] = ch == 0   ? (i * 251 + 977) % 65536
+                                   : ch == 1 ? (255 - i) * 257
+                                   : ch == 2 ? (i / 32) * 9362
+                                             : 65535 - (i * i);
     }
+    out.push_back(stored);
+    // Any block the checks let through: tables anywhere in 0..65535, any
+    // count, points anywhere on the scale.
+    std::mt19937 random(99);
+    for (int n = 0; n < 20; ++n) {
+        Curves any{};
+        for (int ch = 0; ch < 4; ++ch) {
+            any.counts[ch] = static_cast<int32_t>(2 + random() % 19);
+            for (auto& point : any.points[ch])
+                for (float& v : point)
+                    v = std::uniform_real_distribution<float>(0.0f, 255.0f)(random);
+            for (int32_t& v : any.tables[ch])
+                v = static_cast<int32_t>(random() % 65536);
+        }
+        out.push_back(any);
+    }
+    return out;
+}
+
+// A curve given to the window (a file read, a block opened, a layer's curve)
+// reads out as it was given: tables, counts and points, bit for bit, in
+// every mode, and again after a second round.
+TEST(CurveReadOut, AGivenCurveReadsOutAsGiven)
+{
+    int row = 0;
+    for (const Curves& given : givenCurves()) {
+        for (int mode : {ToneCurveModel::PointCurve, ToneCurveModel::Freehand, ToneCurveModel::Levels}) {
+            ToneCurveModel m;
+            m.initialise(128);
+            m.setEditMode(mode);
+            m.setCurves(given.tables, given.counts, given.points);
+            Curves back = readOut(m);
+            for (int round = 0; round < 2; ++round) {
+                for (int ch = 0; ch < 4; ++ch) {
+                    EXPECT_TRUE(sameTable(back.tables[ch], given.tables[ch]))
+                        << "curve " << row << ", mode " << mode << ", round " << round << ", channel " << ch << ": "
+                        << differences(back.tables[ch], given.tables[ch]);
+                    EXPECT_EQ(back.counts[ch], given.counts[ch]);
+                    for (int k = 0; k < given.counts[ch]; ++k)
+                        for (int v = 0; v < 2; ++v)
+                            EXPECT_EQ(std::bit_cast<uint32_t>(back.points[ch][k][v]),
+                                      std::bit_cast<uint32_t>(given.points[ch][k][v]))
+                                << "curve " << row << ", channel " << ch << ", point " << k << "." << v;
+                }
+                ToneCurveModel again;
+                again.initialise(128);
+                again.setCurves(back.tables, back.counts, back.points);
+                back = readOut(again);
+            }
+        }
+        ++row;
+    }
+}
+
+// A point curve read out and given back to a window in another mode (a
+// file loaded in level mode): its points land on the field units they
+// were placed on, and point mode shows the curve given, which a spline
+// rebuilt from the points need not be (samples no line of the new spline
+// reaches keep what an earlier curve left there).
+TEST(CurveReadOut, APointCurveGivenBackKeepsItsPointsAndItsCurve)
+{
+    ToneCurveModel drawn;
+    drawn.initialise(128);
+    // Points on every column and every row of the field, five at a time.
+    for (int start = 0; start < 128; start += 5) {
+        for (int k = 0; k < 5 && start + k < 128; ++k) {
+            const int x = 1 + (start + k) * 97 % 125, y = (start + k) * 53 % 128;
+            drawn.feed(ToneCurveModel::Move, x, 0);
+            drawn.feed(ToneCurveModel::Press, x, y);
+            drawn.feed(ToneCurveModel::Release, x, y);
+        }
+        const Curves c = readOut(drawn);
+        ToneCurveModel back;
+        back.initialise(128);
+        back.setEditMode(ToneCurveModel::Levels);
+        back.setCurves(c.tables, c.counts, c.points);
+        EXPECT_TRUE(back.setEditModeKeepingCurves(ToneCurveModel::PointCurve));
+        EXPECT_EQ(back.editMode(), ToneCurveModel::PointCurve);
+        EXPECT_EQ(back.dragState(), ToneCurveModel::PointIdle);
+        for (int k = 0; k < c.counts[0]; ++k)
+            EXPECT_EQ(back.points(0)[k], drawn.points(0)[k]) << start << " point " << k;
+        const Curves shown = readOut(back);
+        for (int ch = 0; ch < 4; ++ch)
+            EXPECT_TRUE(sameTable(shown.tables[ch], c.tables[ch])) << start << ": " << differences(shown.tables[ch], c.tables[ch]);
+        drawn.reset();
+    }
+    ToneCurveModel m;
+    m.initialise(128);
+    EXPECT_FALSE(m.setEditModeKeepingCurves(ToneCurveModel::PointCurve));
+    EXPECT_FALSE(m.setEditModeKeepingCurves(3));
+    EXPECT_TRUE(m.setEditModeKeepingCurves(ToneCurveModel::Freehand));
+    EXPECT_EQ(m.dragState(), ToneCurveModel::FreehandIdle);
+    EXPECT_TRUE(m.setEditModeKeepingCurves(ToneCurveModel::Levels));
+    EXPECT_EQ(m.dragState(), ToneCurveModel::LevelDisplay);
+}
+
+// A stroke over a given curve reads out where it drew; every entry read
+// from samples the stroke left keeps the given value.
+TEST(CurveReadOut, AStrokeOverAGivenCurveKeepsTheEntriesItLeft)
+{
+    const Curves given = givenCurves()[2];   // the stored one: steps, reversal, ramps
+    ToneCurveModel m;
+    m.initialise(128);
+    m.setCurves(given.tables, given.counts, given.points);
+    m.setEditMode(ToneCurveModel::Freehand);
+    const ToneCurveModel::Samples before = m.freehand(0);
+    m.feed(ToneCurveModel::Press, 40, 100);
+    m.feed(ToneCurveModel::Release, 60, 100);
+    const ToneCurveModel::Samples& after = m.freehand(0);
+    const Curves c = readOut(m);
+    // Entry j lies between samples i - 1 and i, i = the first sample at or
+    // past j's place on the field (j x 127/256).
+    int kept = 0, drawn = 0;
+    for (int j = 0; j < 256; ++j) {
+        int i = 1;
+        while (i < 127 && static_cast<int>(256.0f * static_cast<float>(i) / 127.0f) <= j)
+            ++i;
+        const bool touched = before[size_t(i - 1)].y != after[size_t(i - 1)].y || before[size_t(i)].y != after[size_t(i)].y;
+        if (!touched) {
+            EXPECT_EQ(c.tables[0][j], given.tables[0][j]) << j;
+            ++kept;
+        } else if (after[size_t(i - 1)].y == 100 && after[size_t(i)].y == 100) {
+            // Inside the stroke: its height on the 0..255 scale.
+            EXPECT_NEAR(c.tables[0][j], 255.0 * 100 / 127 * 257, 2) << j;
+            ++drawn;
+        }
+    }
+    EXPECT_GT(kept, 200);
+    EXPECT_GT(drawn, 35);
+    for (int ch = 1; ch < 4; ++ch)
+        EXPECT_TRUE(sameTable(c.tables[ch], given.tables[ch])) << ch;
+}
+
+// A drawn curve reads out at the field's scale: entry j from the samples
+// around j x (W - 1)/256, each sample's height x 255/(W - 1) in levels.
+TEST(CurveReadOut, ADrawnCurveReadsOutOnTheFieldsScale)
+{
+    ToneCurveModel m;
+    m.initialise(128);
+    m.setEditMode(ToneCurveModel::Freehand);
+    m.feed(ToneCurveModel::Press, 0, 0);
+    // A line leaves out its end: past the field, the last column is drawn too.
+    m.feed(ToneCurveModel::Move, 129, 64);
+    m.feed(ToneCurveModel::Release, 129, 64);
+    const Curves c = readOut(m);
+    EXPECT_EQ(c.tables[0][0], 0);
+    for (int j = 1; j < 256; ++j) {
+        EXPECT_GE(c.tables[0][j], c.tables[0][j - 1]) << j;
+        // Half the identity, within the stroke's whole-unit steps.
+        EXPECT_NEAR(c.tables[0][j], 255.0 * j / 256 * 257 / 2, 257 * 255.0 / 127) << j;
+    }
+    EXPECT_EQ(c.counts[0], 2);
+    EXPECT_EQ(c.points[0][1][0], 255.0f);
+    EXPECT_EQ(c.points[0][1][1], 255.0f);
 }
 
 TEST(CurveReadOut, HostileCountsAndPointsAreLimited)
