@@ -50,6 +50,9 @@ finish "$BUILD/test-native.log"; native_rc=$?
 
 bash scripts/slowest-tests.sh native "$NATIVE/ctest.log"
 bash scripts/slowest-tests.sh win64 "$WIN64/ctest.log"
+# A failed run ends with the failed entries and the last lines of each.
+bash scripts/failed-tests.sh native "$NATIVE"
+bash scripts/failed-tests.sh win64 "$WIN64"
 [ $native_rc -eq 0 ] || echo "make test: native tests failed" >&2
 [ $win_rc -eq 0 ] || echo "make test: Windows tests failed" >&2
 [ $native_rc -eq 0 ] && [ $win_rc -eq 0 ]

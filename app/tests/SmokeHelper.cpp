@@ -8,7 +8,8 @@
 //                the main window handles no message within 5 s; then
 //                "foreground" when a message box has the keyboard focus,
 //                "menu" when a menu is open, each message box as "box: TEXT"
-//                (line breaks as " / ") and each document as "doc: TITLE";
+//                (its text without line breaks) followed by "buttons: ID
+//                ID..." (its buttons' ids) and each document as "doc: TITLE";
 //                the active, focus and capture windows of the program's
 //                thread, "menumode" while it is in a menu's loop (also the
 //                bar's, no menu shown) and "movesize" while the system
@@ -221,6 +222,17 @@ Boxes messageBoxes(HWND main)
     return boxes;
 }
 
+// The ids of a box's shown buttons in their order (IDYES 6, IDNO 7,
+// IDCANCEL 2, IDOK 1...), each after a space: what the box asks.
+std::string boxButtons(HWND box)
+{
+    std::string ids;
+    for (HWND c = ::GetWindow(box, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT))
+        if (::IsWindowVisible(c) && classIs(c, "Button"))
+            ids += " " + std::to_string(::GetDlgCtrlID(c));
+    return ids;
+}
+
 std::string boxLines(HWND main)
 {
     Boxes boxes = messageBoxes(main);
@@ -234,16 +246,16 @@ std::string boxLines(HWND main)
     for (HWND box : boxes.found) {
         char line[2048] = {};
         ::GetDlgItemTextA(box, 0xFFFF, line, sizeof line);
+        // The program fits a box's text to the box with line breaks that
+        // depend on the font and on how long a path is: the text is read
+        // without them, as the program gave it, so that a check finds a
+        // phrase wherever the box broke it.
         std::string one;
-        for (const char* p = line; *p; ++p) {
-            if (*p == '\r')
-                continue;
-            if (*p == '\n')
-                one += " / ";
-            else
+        for (const char* p = line; *p; ++p)
+            if (*p != '\r' && *p != '\n')
                 one += *p;
-        }
         text += "box: " + one + "\n";
+        text += "buttons:" + boxButtons(box) + "\n";
     }
     return text;
 }

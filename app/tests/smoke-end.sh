@@ -12,9 +12,9 @@ end_program() {
         kill -0 "$wine_pid" 2>/dev/null || break
         if [ "$discard" = discard ]; then
             st=$(end_program_state)
-            boxes=$(sed -n 's/^box: //p' <<<"$st")
-            if [ -n "$boxes" ]; then
-                grep -qv 'への変更を保存しますか' <<<"$boxes" && fail "a box at the end: $boxes"
+            if [[ $st == *'box: '* ]]; then
+                boxes=$(boxes_not_asking_to_save "$st")
+                [ -z "$boxes" ] || fail "a box at the end: $boxes"
                 helper_run answer 7
             fi
         fi
@@ -61,4 +61,13 @@ program_state_to() {   # variable
     _look=${_look%$'\n'}
     [[ $_look == *[![:ascii:]]* ]] && _look=$(iconv -f CP932 -t UTF-8 <<<"$_look")
     printf -v "$1" %s "$_look"
+}
+# The boxes of the look $1 that are not a question whether to save a
+# document (its text asks to save changes to a document, its buttons are
+# Yes, No and Cancel), each as "TEXT [buttons: IDS]"; nothing when all are.
+boxes_not_asking_to_save() {   # look
+    awk '/^box: / { text = substr($0, 6); next }
+         /^buttons:/ { if (text !~ /への変更を保存しますか/ || !(/ 6( |$)/ && / 7( |$)/ && / 2( |$)/))
+                           print text " [" $0 "]"
+                       text = "" }' <<<"$1"
 }

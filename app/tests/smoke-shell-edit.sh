@@ -248,7 +248,8 @@ edit_end_keeping_clipboard() {
             asked=1
             helper_run answer 6
         elif [ -n "$boxes" ]; then
-            grep -qv 'への変更を保存しますか' <<<"$boxes" && fail "a box at the end: $boxes"
+            boxes=$(boxes_not_asking_to_save "$st")
+            [ -z "$boxes" ] || fail "a box at the end: $boxes"
             helper_run answer 7
         fi
         sleep 0.1
