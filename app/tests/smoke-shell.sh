@@ -5,12 +5,16 @@
 # leaves any changed document without saving and the program must end with
 # code 0 (and again after the parts' `<part>_next_start` checks, when a
 # part has them).
-#   smoke-shell.sh Tarvelin.exe helper.exe wine-run.sh out-dir
+# The parts are split into entries that run side by side, each on a program,
+# a prefix and a display of its own: with an entry's number as the fifth
+# argument only that entry's parts run (in their order); without, all.
+#   smoke-shell.sh Tarvelin.exe helper.exe wine-run.sh out-dir [entry]
 set -u
 program=$1
 helper=$2
 winerun=$3
 out=$4
+entry=${5:-}
 here="$(dirname "$0")"
 mkdir -p "$out"
 rm -f "$out"/smoke-*.png "$out"/s.png "$out"/exit-code.txt
@@ -58,12 +62,35 @@ parts=(
     idle         # reads the processor time once the others' work has ended
     tooltipidle  # hovers a panel button with every document closed, after the idle part
 )
-# A part file not in the list would never run.
+# The entries: a part that builds on another goes in its entry, after it
+# (rulers before settings, recorder before rows76, print's fresh start
+# before selectzoom, idle before tooltipidle). app/tests/CMakeLists.txt
+# adds one test a line.
+entries=(
+    "adjust batch channels colour colourpages doc edit generators"
+    "grid lighting mapping3d panelkeys patterns penpages text3d tooloption toolstate"
+    "recorder rulers settings windows rows76 savecopy"
+    "print selectzoom menukeys"
+    "movedlayer idle tooltipidle"
+)
+# A part file not in the list would never run, nor a part in no entry.
 for part in "$here"/smoke-shell-*.sh; do
     name=$(basename "$part" .sh)
     name=${name#smoke-shell-}
     [[ " ${parts[*]} " == *" $name "* ]] || fail "the part $name is not in the run's list of parts"
 done
+for name in "${parts[@]}"; do
+    n=0
+    for e in "${entries[@]}"; do [[ " $e " == *" $name "* ]] && n=$((n + 1)); done
+    [ "$n" = 1 ] || fail "the part $name is in $n of the run's entries, not one"
+done
+if [ -n "$entry" ]; then
+    [ "$entry" -ge 1 ] 2>/dev/null && [ "$entry" -le "${#entries[@]}" ] || fail "no entry $entry"
+    mine=" ${entries[entry - 1]} "
+    chosen=()
+    for name in "${parts[@]}"; do [[ $mine == *" $name "* ]] && chosen+=("$name"); done
+    parts=("${chosen[@]}")
+fi
 
 # Each part in turn; a part may end and start the program again, but
 # leaves it running with "main" set. TV_SMOKE_PARTS=PATTERN runs only the
