@@ -643,6 +643,26 @@ screen_settled() {   # shot what
     done
     fail "$2: the screen does not settle ($n pixels move)"
 }
+# Shot $1 of the screen once what is on its way to it has arrived: the
+# program has handled its queue, then two shots in a row (a tenth of a
+# second apart) are the same in the rectangle "W H X Y" $2 (the X server
+# sends a raised or uncovered window's exposure to the program after the
+# raise, which a settled queue does not yet show). Fails after 20 s of
+# change, saying $3.
+steady_shot() {   # shot "w h x y" what
+    local sw sh sx sy crop prev="" now
+    read -r sw sh sx sy <<<"$2"
+    crop="${sw}x${sh}+${sx}+${sy}"
+    program_settled 60 || :
+    for _ in {1..100}; do
+        shot "$1"
+        now=$(convert "$out/smoke-$1.png" -crop "$crop" +repage -depth 8 rgb:- 2>/dev/null | md5sum)
+        [ -n "$prev" ] && [ "$now" = "$prev" ] && return 0
+        prev=$now
+        sleep 0.1
+    done
+    fail "$3: the screen kept changing"
+}
 # "完了" has floated something over the document (the screen differs from
 # shot $1), and Ctrl+Z takes it away; $2 says what did it.
 pasted_and_undone() {   # shot what

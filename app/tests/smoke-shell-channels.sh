@@ -37,8 +37,7 @@ channels_list_shot() {   # list id, rows, name
     [ "$h" -le $((b - t)) ] || h=$((b - t))
     xdotool windowraise "$channels_panel"
     xdotool mousemove 1000 740
-    sleep 0.4
-    shot "$3"
+    steady_shot "$3" "$((r - l)) $h $l $t" "the list $1's shot"
     convert "$out/smoke-$3.png" -crop "$((r - l))x$h+$l+$t" +repage "$out/$3.png" ||
         fail "cannot cut the list $1 out"
     match_baseline "$out/$3.png" "$3" 60

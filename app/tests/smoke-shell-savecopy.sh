@@ -20,7 +20,8 @@ savecopy_checks() {
     for copy in copy.qvf copy.png; do
         open_fixture_document "$out/savecopy.qvf" 160 120 "the save-a-copy part"
         savecopy_by_keys "$(winpath "$out")\\$copy"
-        sleep 1
+        # The save's command handled, its title (if any) set.
+        program_settled || fail "the program did not settle after 複製を保存 as $copy"
         t=$(helper_ask titles | tr -d '\r')
         grep -qF 'savecopy.qvf (' <<<"$t" || fail "after 複製を保存 as $copy the document is not savecopy.qvf: \"$t\""
         grep -q "^${copy//./\\.} (" <<<"$t" && fail "after 複製を保存 the document took the copy's name: \"$t\""
