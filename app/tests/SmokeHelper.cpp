@@ -228,8 +228,10 @@ std::string boxButtons(HWND box)
 {
     std::string ids;
     for (HWND c = ::GetWindow(box, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT))
-        if (::IsWindowVisible(c) && classIs(c, "Button"))
-            ids += " " + std::to_string(::GetDlgCtrlID(c));
+        if (::IsWindowVisible(c) && classIs(c, "Button")) {
+            ids += ' ';
+            ids += std::to_string(::GetDlgCtrlID(c));
+        }
     return ids;
 }
 
@@ -255,7 +257,9 @@ std::string boxLines(HWND main)
             if (*p != '\r' && *p != '\n')
                 one += *p;
         text += "box: " + one + "\n";
-        text += "buttons:" + boxButtons(box) + "\n";
+        text += "buttons:";
+        text += boxButtons(box);
+        text += '\n';
     }
     return text;
 }
