@@ -62,15 +62,17 @@ parts=(
     idle         # reads the processor time once the others' work has ended
     tooltipidle  # hovers a panel button with every document closed, after the idle part
 )
-# The entries: a part that builds on another goes in its entry, after it
-# (rulers before settings, recorder before rows76, print's fresh start
-# before selectzoom, idle before tooltipidle). app/tests/CMakeLists.txt
-# adds one test a line.
+# The entries. The first keeps the list's order from the channels part to
+# the rows76 part: from the doc part on, parts work on the document, the
+# panel's colours and the windows the ones before left, which their
+# baselines show. The others start on a fresh program as a part of theirs
+# did in the list (print ends and starts it again; adjust and batch come
+# first) or need none of that (selectzoom, menukeys, savecopy and
+# movedlayer make documents of their own; idle and tooltipidle read the
+# program's own time).
 entries=(
-    "adjust batch channels colour colourpages doc edit generators"
-    "grid lighting mapping3d panelkeys patterns penpages text3d tooloption toolstate"
-    "recorder rulers settings windows rows76 savecopy"
-    "print selectzoom menukeys"
+    "channels colour colourpages doc edit generators grid lighting mapping3d panelkeys patterns penpages recorder rulers settings text3d tooloption toolstate windows rows76"
+    "adjust batch print selectzoom menukeys savecopy"
     "movedlayer idle tooltipidle"
 )
 # A part file not in the list would never run, nor a part in no entry.
