@@ -63,8 +63,10 @@ void TvkPenBox::OnSize(UINT, int cx, int cy)
     Default();
     if (tabs_.m_hWnd)
         ::SetWindowPos(tabs_.m_hWnd, nullptr, -2, 0, cx + 4, cy, SWP_NOZORDER | SWP_NOACTIVATE);
+    // Only the pages under the tabs sit below them; a page the layout moved
+    // into the brush or option box has no tabs over it and keeps its place.
     for (CPaletteDialog* page : pages_)
-        if (page->m_hWnd)
+        if (page->m_hWnd && tabs_.m_hWnd && ::GetParent(page->m_hWnd) == tabs_.m_hWnd)
             ::SetWindowPos(page->m_hWnd, nullptr, 2, 21, cx, cy - 21, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 

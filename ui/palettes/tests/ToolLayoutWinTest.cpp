@@ -6,8 +6,11 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "ui/common/testing/PendingMessages.h"
 #include "ui/palettes/TarvCmdPanel.h"
@@ -30,6 +33,12 @@ ToolBoxLayoutRecord rows(int a, int b, int c, int d = -1, int e = -1)
     return r;
 }
 
+std::string text(const CRect& r)
+{
+    return "(" + std::to_string(r.left) + ", " + std::to_string(r.top) + ", " + std::to_string(r.right) + ", " +
+           std::to_string(r.bottom) + ")";
+}
+
 class ToolLayoutWin : public PanelWinFixture {
 protected:
     void AfterCreate() override
@@ -37,12 +46,35 @@ protected:
         panel->ShowPanel(true);
         pump();
     }
-    CRect placeOf(CWnd& w)
+    CRect placeOf(CWnd& w) { return placeOf(w.m_hWnd); }
+    CRect placeOf(HWND w)
     {
         CRect r;
-        w.GetWindowRect(&r);
+        ::GetWindowRect(w, &r);
         panel->ScreenToClient(&r);
         return r;
+    }
+    // The pen box's tabs in the panel's client coordinates.
+    std::vector<CRect> tabPlaces()
+    {
+        std::vector<CRect> places;
+        CTabCtrl& tc = panel->penBox.Tabs();
+        for (int i = 0; i < tc.GetItemCount(); ++i) {
+            CRect r;
+            ::SendMessageA(tc.m_hWnd, TCM_GETITEMRECT, WPARAM(i), LPARAM(&r));
+            ::MapWindowPoints(tc.m_hWnd, panel->m_hWnd, reinterpret_cast<POINT*>(&r), 2);
+            places.push_back(r);
+        }
+        return places;
+    }
+    // The controls a page shows, in the panel's client coordinates.
+    std::vector<std::pair<int, CRect>> shownControls(CWnd& page)
+    {
+        std::vector<std::pair<int, CRect>> controls;
+        for (HWND c = ::GetWindow(page.m_hWnd, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT))
+            if (::GetWindowLongA(c, GWL_STYLE) & WS_VISIBLE)
+                controls.emplace_back(::GetDlgCtrlID(c), placeOf(c));
+        return controls;
     }
     std::string tabText(int i)
     {
@@ -114,6 +146,70 @@ TEST_F(ToolLayoutWin, ThreeFourAndFiveRows)
     EXPECT_EQ(tabText(1), "ｵﾌﾟｼｮﾝ");
     EXPECT_EQ(p.penBox.Tabs().GetCurSel(), 3);
     EXPECT_EQ(::GetParent(p.penBox.Page(PenPageBrush).m_hWnd), p.penBox.Tabs().m_hWnd);
+}
+
+// A page taken out of the pen box fills its own box from the top, with every
+// control inside that box and off the pen box's tabs; the pages that stay
+// under the tabs keep their place below them.
+TEST_F(ToolLayoutWin, PagesInTheirOwnBoxesFitThemAndTabbedPagesSitBelowTheTabs)
+{
+    CTarvCmdPanel& p = *panel;
+    struct Layout {
+        const char* name;
+        ToolBoxLayoutRecord record;
+        std::vector<PenPage> ownBoxPages;
+    };
+    const Layout layouts[] = {
+        {"four rows", rows(0, 1, 2, 3), {PenPageBrush, PenPageImage}},
+        {"five rows", rows(0, 1, 2, 3, 4), {PenPageBrush, PenPageImage, PenPageOption}},
+        {"five rows, pen box first", rows(4, 3, 2, 1, 0), {PenPageBrush, PenPageImage, PenPageOption}},
+        {"three rows", rows(0, 1, 2), {}},
+    };
+    for (const Layout& l : layouts) {
+        SCOPED_TRACE(l.name);
+        ASSERT_TRUE(apply(l.record));
+        const std::vector<CRect> tabs = tabPlaces();
+        ASSERT_FALSE(tabs.empty());
+        for (PenPage page : l.ownBoxPages) {
+            SCOPED_TRACE(int(page));
+            CPaletteDialog& pg = p.penBox.Page(page);
+            CWnd& box = page == PenPageOption ? static_cast<CWnd&>(p.optionBox) : static_cast<CWnd&>(p.brushBox);
+            ASSERT_EQ(::GetParent(pg.m_hWnd), box.m_hWnd);
+            CRect client, at;
+            box.GetClientRect(&client);
+            pg.GetWindowRect(&at);
+            box.ScreenToClient(&at);
+            EXPECT_EQ(text(at), text(client));
+            const CRect boxAt = placeOf(box);
+            const auto controls = shownControls(pg);
+            EXPECT_FALSE(controls.empty());
+            for (const auto& [id, c] : controls) {
+                EXPECT_GE(c.top, boxAt.top) << "control " << id << " " << text(c);
+                EXPECT_LE(c.bottom, boxAt.bottom) << "control " << id << " " << text(c);
+                for (const CRect& t : tabs) {
+                    CRect both;
+                    EXPECT_FALSE(both.IntersectRect(c, t)) << "control " << id << " " << text(c) << " under a tab " << text(t);
+                }
+            }
+        }
+        // The pages under the tabs: 2 in and 21 down, below the tab row.
+        CRect pen;
+        p.penBox.GetClientRect(&pen);
+        int tabBottom = 0;
+        for (const CRect& t : tabs)
+            tabBottom = std::max(tabBottom, int(t.bottom));
+        for (int i = PenPageBrush; i <= PenPageTexture; ++i) {
+            CPaletteDialog& pg = p.penBox.Page(PenPage(i));
+            if (::GetParent(pg.m_hWnd) != p.penBox.Tabs().m_hWnd)
+                continue;
+            SCOPED_TRACE(i);
+            CRect at;
+            pg.GetWindowRect(&at);
+            p.penBox.Tabs().ScreenToClient(&at);
+            EXPECT_EQ(text(at), text(CRect(2, 21, 2 + pen.Width(), pen.Height())));
+            EXPECT_GE(placeOf(pg.m_hWnd).top, tabBottom);
+        }
+    }
 }
 
 TEST_F(ToolLayoutWin, AnInvalidChoiceChangesNothing)
