@@ -22,6 +22,8 @@
 #include "engine/host/ViewPainter.h"
 #include "engine/tiles/FRect.h"
 #include "engine/tiles/Rect.h"
+#include "engine/host/tests/PastedFloatScene.h"
+#include "engine/bitmap/Compose.h"
 
 namespace QV {
 namespace {
@@ -361,15 +363,24 @@ struct ScreenBlitter : ViewStripBlitter {
     }
 };
 
-// Every pixel of a view of the node at the zoom (with the grid of `shown`
-// when given), as a view made now composes it: 0x00RRGGBB, top row first.
+// A view that takes the outline's showing from another without telling
+// the document (which would mark the other view's tiles).
+struct ReferenceView : FBitmap::CacheView {
+    using FBitmap::CacheView::CacheView;
+    void showOutlineAs(const FBitmap::CacheView& shown) { showSelectionBorder_ = shown.showSelectionBorder() ? 1 : 0; }
+};
+
+// Every pixel of a view of the node at the zoom (with the grid and the
+// outline's showing of `shown` when given), as a view made now composes
+// it: 0x00RRGGBB, top row first.
 std::vector<uint32_t> composedView(FBitmap* node, double zoom, int& width, int& height,
                                    const FBitmap::CacheView* shown = nullptr)
 {
-    FBitmap::CacheView reference(node);
+    ReferenceView reference(node);
     if (zoom != 1.0)
         reference.setZoom(zoom);
     if (shown) {
+        reference.showOutlineAs(*shown);
         reference.showGrid = shown->showGrid;
         reference.gridStepX = shown->gridStepX;
         reference.gridStepY = shown->gridStepY;
@@ -660,6 +671,38 @@ TEST(ViewPainter, EveryKindOfStripLeavesTheComposedViewOnTheScreen)
             root->tickOutline();
         }
         EXPECT_TRUE(doc.view.showsMovingOutline()) << row.name;
+    }
+}
+
+// A rectangle of the picture pasted onto a new layer as a float, the
+// outline hidden, the brush dragged across the float's left edge, the
+// pen's area painted at once and the frame ticking (PastedFloatScene):
+// the screen shows the view as composed, by a view made now and by one
+// that bypasses the compose cache (which a view made now would share).
+TEST(ViewPainter, ABrushAcrossAPastedFloatLeavesTheComposedViewOnTheScreen)
+{
+    for (const double zoom : {1.0, 0.5, 2.0}) {
+        test::PastedFloatScene scene(zoom);
+        uint32_t time = 0;
+        ViewPainter painter([&time] { return time += 10; });
+        StateDC dc;
+        ScreenBlitter screen;
+        screen.reset(scene.view().resampler().targetWidth(), scene.view().resampler().targetHeight());
+        const test::PastedFloatScene::Pass pass = [&](FBitmap::CacheView& view, int budget) {
+            return painter.drawView(dc, Point(0, 0), view, budget, screen);
+        };
+        auto check = [&](const std::string& when) {
+            for (const bool bypass : {false, true}) {
+                ComposeBypassScope scope(bypass);
+                const ScreenCheck c = checkScreen(screen, scene.data(), zoom, Rect(), &scene.view());
+                EXPECT_EQ(0, c.wrong) << "zoom " << zoom << ", " << when << (bypass ? ", cache bypassed" : "")
+                                      << ":" << c.first;
+            }
+        };
+        scene.pasteAndHide(pass);
+        check("pasted");
+        scene.drag(pass);
+        check("dragged");
     }
 }
 
