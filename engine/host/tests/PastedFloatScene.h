@@ -77,6 +77,10 @@ public:
     }
 
     FBitmap* data() const { return data_; }
+    FBitmapRoot& root() { return *root_; }
+    // The pasted float and the layer it floats on (after pasteAndHide).
+    FBitmap* floatNode() const { return root_->activeNodes.count() > 0 ? root_->activeNodes[0] : nullptr; }
+    FBitmap* layer() const { return engine_.target; }
     FBitmap::CacheView& view() { return view_; }
 
     // Copy, a new empty layer above the picture as the target, paste; the
