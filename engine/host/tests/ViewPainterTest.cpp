@@ -22,6 +22,8 @@
 #include "engine/host/ViewPainter.h"
 #include "engine/tiles/FRect.h"
 #include "engine/tiles/Rect.h"
+#include "engine/host/tests/PastedFloatScene.h"
+#include "engine/bitmap/Compose.h"
 
 namespace QV {
 namespace {
@@ -361,15 +363,24 @@ struct ScreenBlitter : ViewStripBlitter {
     }
 };
 
-// Every pixel of a view of the node at the zoom (with the grid of `shown`
-// when given), as a view made now composes it: 0x00RRGGBB, top row first.
+// A view that takes the outline's showing from another without telling
+// the document (which would mark the other view's tiles).
+struct ReferenceView : FBitmap::CacheView {
+    using FBitmap::CacheView::CacheView;
+    void showOutlineAs(const FBitmap::CacheView& shown) { showSelectionBorder_ = shown.showSelectionBorder() ? 1 : 0; }
+};
+
+// Every pixel of a view of the node at the zoom (with the grid and the
+// outline's showing of `shown` when given), as a view made now composes
+// it: 0x00RRGGBB, top row first.
 std::vector<uint32_t> composedView(FBitmap* node, double zoom, int& width, int& height,
                                    const FBitmap::CacheView* shown = nullptr)
 {
-    FBitmap::CacheView reference(node);
+    ReferenceView reference(node);
     if (zoom != 1.0)
         reference.setZoom(zoom);
     if (shown) {
+        reference.showOutlineAs(*shown);
         reference.showGrid = shown->showGrid;
         reference.gridStepX = shown->gridStepX;
         reference.gridStepY = shown->gridStepY;
@@ -661,6 +672,120 @@ TEST(ViewPainter, EveryKindOfStripLeavesTheComposedViewOnTheScreen)
         }
         EXPECT_TRUE(doc.view.showsMovingOutline()) << row.name;
     }
+}
+
+// A rectangle of the picture pasted onto a new layer as a float, the
+// outline hidden, then the brush dragged across the float's left edge, the
+// pen's area painted at once and the frame ticking (PastedFloatScene), or
+// another kind of strip over the same float: a filter's repaint over
+// several passes, a scroll, a zoom, the float moved, the grid, a brush's
+// outline by the pointer. The screen shows the view as composed, by a view
+// made now and by one that bypasses the compose cache (which a view made
+// now would share).
+TEST(ViewPainter, StripsOverAPastedFloatLeaveTheComposedViewOnTheScreen)
+{
+    using Pass = test::PastedFloatScene::Pass;
+    struct Row {
+        const char* name;
+        std::function<void(test::PastedFloatScene&, const Pass&)> change;
+    };
+    const std::vector<Row> rows = {
+        {"the brush's drag", [](test::PastedFloatScene& scene, const Pass& pass) { scene.drag(pass); }},
+        {"a filter's repaint in passes",
+         [](test::PastedFloatScene& scene, const Pass& pass) {
+             FBitmap* layer = scene.layer();
+             for (int y = 0; y < layer->height; ++y)
+                 for (int x = 0; x < layer->width; ++x)
+                     layer->setValuesAt(Point(x, y),
+                                        ChannelValues(Color16{static_cast<uint16_t>(x * 80), 0x4000,
+                                                              static_cast<uint16_t>(y * 210), 0xFFFF}),
+                                        false);
+             layer->mask->fill(ChannelValues(ChannelValues::OneValue{}, 0x8000), false);
+             layer->invalidateAll(true);
+             for (int n = 0; n < 200 && pass(scene.view(), 25) > 0; ++n)
+                 if (n % 2 == 1)
+                     scene.root().tickOutline();
+         }},
+        {"a scroll",
+         [](test::PastedFloatScene& scene, const Pass& pass) {
+             // Four columns of tiles shown, one further right each time;
+             // the newly shown pixels marked, as a paint of the uncovered
+             // part does.
+             for (int left = 4; left <= 8; ++left) {
+                 Rect tiles;
+                 tiles.set(left, 0, left + 3, 4, false);
+                 scene.view().setVisibleTiles(tiles);
+                 Rect shown;
+                 shown.set(64 * (left + 3), 0, 64 * (left + 4) - 1, 64 * 5 - 1, false);
+                 scene.view().markScreenPixelRect(shown, true);
+                 pass(scene.view(), 50);
+                 scene.root().tickOutline();
+             }
+             Rect all;
+             all.set(0, 0, 12, 4, false);
+             scene.view().setVisibleTiles(all);
+         }},
+        {"a zoom", [](test::PastedFloatScene& scene, const Pass&) { scene.view().setZoom(scene.view().zoomFactor() * 2); }},
+        {"the float moved",
+         [](test::PastedFloatScene& scene, const Pass& pass) {
+             FBitmap* f = scene.floatNode();
+             Rect all;
+             all.set(0, 0, f->width - 1, f->height - 1, false);
+             for (int step = 1; step <= 3; ++step) {
+                 f->invalidateRect(all, true);
+                 f->setOffset(Point(500 - 17 * step, 100 + 29 * step));
+                 f->invalidateRect(all, true);
+                 scene.root().broadcastReset();
+                 pass(scene.view(), 50);
+             }
+         }},
+        {"the grid",
+         [](test::PastedFloatScene& scene, const Pass&) {
+             scene.view().showGrid = 1;
+             scene.view().gridStepX = scene.view().gridStepY = 12;
+             scene.view().refreshAll();
+         }},
+        {"a brush's outline",
+         [](test::PastedFloatScene& scene, const Pass& pass) {
+             for (int x = 470; x <= 630; x += 20) {
+                 GStrokeOval ring(FRect(x - 8, 132, x + 8, 148), 0);
+                 scene.view().addFeedbackShape(&ring);
+                 pass(scene.view(), 50);
+             }
+         }},
+    };
+    for (const Row& row : rows)
+        for (const double zoom : {1.0, 0.5, 2.0}) {
+            test::PastedFloatScene scene(zoom);
+            uint32_t time = 0;
+            ViewPainter painter([&time] { return time += 10; });
+            StateDC dc;
+            ScreenBlitter screen;
+            const Pass pass = [&](FBitmap::CacheView& view, int budget) {
+                const int w = view.resampler().targetWidth(), h = view.resampler().targetHeight();
+                if (screen.width != w || screen.height != h)
+                    screen.reset(w, h);
+                return painter.drawView(dc, Point(0, 0), view, budget, screen);
+            };
+            auto check = [&](const std::string& when) {
+                const Rect& range = scene.view().displayVisible;
+                Rect shown;
+                shown.set(64 * range.left, 64 * range.top, 64 * range.right + 63, 64 * range.bottom + 63, false);
+                for (const bool bypass : {false, true}) {
+                    ComposeBypassScope scope(bypass);
+                    const ScreenCheck c =
+                        checkScreen(screen, scene.data(), scene.view().zoomFactor(), shown, &scene.view());
+                    EXPECT_EQ(0, c.wrong) << row.name << " at zoom " << zoom << ", " << when
+                                          << (bypass ? ", cache bypassed" : "") << ":" << c.first;
+                }
+            };
+            scene.pasteAndHide(pass);
+            check("pasted");
+            row.change(scene, pass);
+            for (int n = 0; n < 1000 && pass(scene.view(), 1 << 30) > 0; ++n) {
+            }
+            check("after");
+        }
 }
 
 TEST(ViewPainter, CleanTilesSplitStrips)

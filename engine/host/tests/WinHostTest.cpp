@@ -27,6 +27,7 @@
 #include "engine/host/WDC.h"
 #include "engine/host/WGlobalEnv.h"
 #include "engine/host/WdcViewPainter.h"
+#include "engine/host/tests/PastedFloatScene.h"
 #include "engine/tiles/Err.h"
 #include "engine/tiles/Memory.h"
 #include "engine/tiles/PixBlkRGB.h"
@@ -852,6 +853,64 @@ TEST_F(WindowTest, AnOutlineSteppingOnTheWindowLeavesTheComposedView)
             ::ReleaseDC(wnd.GetSafeHwnd(), hdc);
             root->removeCache(&view, false, false);
         }
+}
+
+// A rectangle of the picture pasted onto a new layer as a float, the
+// outline hidden, the brush dragged across the float's left edge, the
+// pen's area painted at once and the frame ticking (PastedFloatScene), on
+// a window of the picture's size scrolled to the float: the window shows
+// the view as composed, at every zoom.
+TEST(PastedFloatWindow, ABrushAcrossThePastedFloatLeavesTheComposedView)
+{
+    constexpr int kW = test::PastedFloatScene::kW, kH = test::PastedFloatScene::kH;
+    for (const double zoom : {1.0, 0.5, 2.0}) {
+        const std::string name = "zoom " + std::to_string(zoom);
+        test::PastedFloatScene scene(zoom);
+        FBitmap::CacheView& view = scene.view();
+        // The float's corner at a quarter of the window.
+        const Point scroll(std::max(0, static_cast<int>(500 * zoom) - kW / 4),
+                           std::max(0, static_cast<int>(100 * zoom) - kH / 4));
+        Rect shown;
+        shown.set(static_cast<int>(scroll.x / zoom) / 64, static_cast<int>(scroll.y / zoom) / 64,
+                  static_cast<int>((scroll.x + kW) / zoom) / 64, static_cast<int>((scroll.y + kH) / zoom) / 64, false);
+        view.setVisibleTiles(shown);
+        PaintWnd wnd;
+        ASSERT_TRUE(wnd.CreateEx(0, nullptr, "view", WS_POPUP | WS_VISIBLE, 0, 0, kW, kH, nullptr, nullptr));
+        ::UpdateWindow(wnd.GetSafeHwnd());
+        pumpFor(20);
+        WdcViewPainter painter;
+        HDC hdc = ::GetDC(wnd.GetSafeHwnd());
+        WDC dc(CDC::FromHandle(hdc));
+        const test::PastedFloatScene::Pass pass = [&](FBitmap::CacheView& v, int budget) {
+            return painter.drawView(dc, Point(-scroll.x, -scroll.y), v, budget);
+        };
+        auto wrong = [&](const char* when) {
+            const std::vector<uint32_t> got = readWindow(wnd.GetSafeHwnd(), kW, kH);
+            test::PastedFloatScene::Reference reference(scene.data());
+            reference.setZoom(zoom);
+            const int TW = reference.resampler().targetWidth(), TH = reference.resampler().targetHeight();
+            int bad = 0;
+            for (int y = 0; y < kH && y + scroll.y < TH; ++y)
+                for (int x = 0; x < kW && x + scroll.x < TW; ++x) {
+                    const Point at(x + scroll.x, y + scroll.y);
+                    PixBlk8 r, g, b;
+                    reference.composeTile(Point(at.x / 64, at.y / 64), r, g, b);
+                    const int i = (at.y % 64) * 64 + at.x % 64;
+                    auto of = [i](const PixBlk8& t) { return t.data() ? t.data()[i] : t.fill >> 8; };
+                    const uint32_t want = (of(r) << 16) | (of(g) << 8) | of(b);
+                    if (got[size_t(y) * kW + x] != want && bad++ < 3)
+                        ADD_FAILURE() << name << " " << when << " at " << at.x << "," << at.y << std::hex << ": "
+                                      << got[size_t(y) * kW + x] << " vs " << want;
+                }
+            return bad;
+        };
+        scene.pasteAndHide(pass);
+        EXPECT_EQ(0, wrong("pasted")) << name;
+        scene.drag(pass);
+        EXPECT_EQ(0, wrong("dragged")) << name;
+        ::ReleaseDC(wnd.GetSafeHwnd(), hdc);
+        wnd.DestroyWindow();
+    }
 }
 
 TEST_F(WindowTest, PlanesAreDrawnTopRowFirst)
