@@ -42,15 +42,19 @@ keys_render_runs() {   # what
     fail "$1 had ended (or never began) before the input came: nothing was tried"
 }
 
-# Whether the view's pixels on the screen (the rectangle l t r b of the
-# caller) differ from the shot $1 in more than half of them, within 5 s,
-# while the render still runs; $2 says what moved it. The view moves by a
-# quarter of its height, along the picture's gradient.
-keys_view_moved() {   # shot what
-    local n="" st area=$(((r - l) * (b - t)))
+# A strip of the view on the screen (32 pixels wide down its middle, the
+# rectangle l t r b of the caller) into $1: a look small enough to take
+# many times while the render runs on a loaded machine.
+keys_view_strip() {   # file
+    import -display ":$display" -window root -crop "32x$((b - t))+$(((l + r) / 2))+$t" +repage "$1" >/dev/null 2>&1
+}
+# Whether that strip differs from the look $1 in more than half of its
+# pixels, within 5 s, while the render still runs; $2 says what moved it.
+# The view moves by a quarter of its height, along the picture's gradient.
+keys_view_moved() {   # look what
+    local n="" st area=$((32 * (b - t)))
     for _ in {1..25}; do
-        import -display ":$display" -window root -crop "$((r - l))x$((b - t))+$l+$t" +repage \
-            "$out/keys-view-now.png" >/dev/null 2>&1
+        keys_view_strip "$out/keys-view-now.png"
         n=$(compare -metric AE -fuzz 2% "$out/$1.png" "$out/keys-view-now.png" null: 2>&1)
         n=${n%% *}
         [ "${n%.*}" -gt $((area / 2)) ] 2>/dev/null && break
@@ -88,8 +92,7 @@ keys_during_render_checks() {
     helper_run item 'ﾓｰｼｮﾝﾌﾞﾗｰ' 3235 text 100 || fail "ﾓｰｼｮﾝﾌﾞﾗｰ's strength was not typed"
     dialog_key Return
     keys_render_runs "the render of ﾓｰｼｮﾝﾌﾞﾗｰ"
-    import -display ":$display" -window root -crop "$((r - l))x$((b - t))+$l+$t" +repage \
-        "$out/keys-view.png" >/dev/null 2>&1 || fail "no shot of the view"
+    keys_view_strip "$out/keys-view.png" || fail "no shot of the view"
     # A key that goes on, as the release of a Return that pressed OK does.
     xdotool key shift
     # The vertical bar's track below its thumb: a page down.
