@@ -44,7 +44,9 @@ public:
     void OnAllLevels() { g_route.push_back("app"); }
     bool PreTranslateMessage(MSG* msg) override
     {
-        if (timerWnd && msg->message == WM_TIMER && msg->hwnd == timerWnd && ++timers == 3)
+        // The timers are counted once a round of idle passes has ended, so
+        // that a loaded machine's late passes still make a whole round.
+        if (timerWnd && msg->message == WM_TIMER && msg->hwnd == timerWnd && idleRoundEnded && ++timers == 3)
             PostQuitMessage(0);
         if (keyLog && msg->message == WM_KEYDOWN) {
             keyLog->push_back(int(GetOpenDocumentCount()));
@@ -63,6 +65,7 @@ public:
             markSeen.push_back(::GetPropA(markWatch, fw::kQueueMarkProp) != nullptr);
         if (timerWnd) {
             idleLog->push_back(count);
+            idleRoundEnded = idleRoundEnded || count >= 3;
             return count < 3;
         }
         idleLog->push_back(count);
@@ -81,9 +84,10 @@ public:
     HWND markWatch = nullptr;
     std::vector<bool> markSeen;
     // With timerWnd, idle passes stop at 3 and the loop ends at the third
-    // timer message to timerWnd.
+    // timer message to timerWnd after the first round of passes.
     HWND timerWnd = nullptr;
     int timers = 0;
+    bool idleRoundEnded = false;
 };
 
 FW_MESSAGES(TestApp)
@@ -1246,6 +1250,7 @@ TEST_F(AppTest, AQueueMarkIsAnsweredByTheOutermostLoopOnceItsQueueIsEmpty)
         theApp.idleLog = &log;
         theApp.timerWnd = main;
         theApp.timers = 0;
+        theApp.idleRoundEnded = false;
         theApp.markWatch = main;
         theApp.markSeen.clear();
         ::SetTimer(main, 78, 100, nullptr);
@@ -1281,6 +1286,7 @@ TEST_F(AppTest, OnlyTheTimersOfOurWindowsRestartIdle)
         theApp.idleLog = &log;
         theApp.timerWnd = to;
         theApp.timers = 0;
+        theApp.idleRoundEnded = false;
         ::SetTimer(to, 77, 10, nullptr);
         theApp.Run();
         ::KillTimer(to, 77);
